@@ -224,6 +224,18 @@ void TTags::DeleteNativeCounterparts(const TTag& field)
             if (lastOfName || std::find(values.begin(), values.end(), value) != values.end())
                 id3v2.DeleteFrame(i);
         }
+    } else if (id == "POPM") {
+        // The frame that gave this rating, or failing that the first that gave one.
+        int popm = -1;
+        for (int n = 0, i; popm < 0 && (i = id3v2.ReadablePopularimeter(n)) >= 0; ++n) {
+            std::string email;
+            uint32_t counter = 0;
+            uint8_t rating = 0;
+            id3v2.GetPopularimeter(i, email, counter, rating);
+            if (std::to_string(rating) == value)
+                popm = i;
+        }
+        id3v2.DeleteFrame(popm >= 0 ? popm : id3v2.ReadablePopularimeter(0));
     } else {
         id3v2.DeleteFrame(std::string_view(id));
     }

@@ -99,6 +99,18 @@ int TID3v2Tag::FindPopularimeter(std::string_view Email) const
     return -1;
 }
 
+int TID3v2Tag::ReadablePopularimeter(int Nth) const
+{
+    std::string Email;
+    uint32_t Counter;
+    uint8_t Rating;
+    for (int I = 0; I < FrameCount(); ++I) {
+        if (Frames[size_t(I)]->HasId("POPM") && GetPopularimeter(I, Email, Counter, Rating) && Nth-- == 0)
+            return I;
+    }
+    return -1;
+}
+
 bool TID3v2Tag::SetPopularimeter(int Index, std::string_view Email, uint8_t Rating, uint32_t PlayCounter)
 {
     TID3v2Frame* F = FrameForWrite(Index);

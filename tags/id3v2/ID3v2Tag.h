@@ -228,6 +228,8 @@ public:
     bool SetPlayCount(std::string_view FrameID, uint32_t PlayCount);
     bool GetPopularimeter(int Frame, std::string& Email, uint32_t& PlayCounter, uint8_t& Rating) const;
     int FindPopularimeter(std::string_view Email) const;
+    // The Nth (from 0) POPM frame whose data reads: an empty one gives no rating.
+    int ReadablePopularimeter(int Nth) const;
     bool SetPopularimeter(int Frame, std::string_view Email, uint8_t Rating, uint32_t PlayCounter);
     bool SetPopularimeterByEmail(std::string_view Email, uint8_t Rating, uint32_t PlayCounter);
 

@@ -183,6 +183,7 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
     const bool hasTrack = Exists("TRACKNUMBER") >= 0 || Exists("TRACK") >= 0;
     const bool hasDisc = Exists("DISCNUMBER") >= 0 || Exists("DISC") >= 0;
     std::vector<std::string> contentNamesDone;
+    int ratingsDone = 0;
 
     for (size_t f = 0; f < Tags.size(); ++f) {
         const TTag& field = *Tags[f];
@@ -245,10 +246,12 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
             }
             continue;
         }
-        // A rating read from the popularimeter goes back into it: written as TXXX it would stand
+        // A rating read from a popularimeter goes back into it: written as TXXX it would stand
         // beside the old frame as a second RATING, and the old one would win on the next load.
+        // Each RATING takes the next frame that gave one; an unreadable frame stays as it is,
+        // since filling it would add a rating the model does not hold.
         if (name == "RATING" && field.ExtTagType != ettTXXX) {
-            if (const int popm = tag.FrameExists("POPM"); popm >= 0) {
+            if (const int popm = tag.ReadablePopularimeter(ratingsDone++); popm >= 0) {
                 std::string email;
                 uint32_t counter = 0;
                 uint8_t rating = 0;

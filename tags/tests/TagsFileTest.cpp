@@ -354,6 +354,36 @@ TEST(TagsFile, RatingGoesBackIntoThePopularimeter)
     EXPECT_EQ(back.ID3v2Tag->FindTXXXByDescription("RATING"), -1);
 }
 
+TEST(TagsFile, AnEmptyPopularimeterGivesAndTakesNoRating)
+{
+    // An empty POPM in front of the one that gives the rating: saving must not fill the empty
+    // one, and deleting the rating must take out the frame it came from.
+    std::vector<uint8_t> bytes = { 'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0 };
+    Append(bytes, Bytes("POPM"));
+    Append(bytes, { 0, 0, 0, 0, 0, 0 });
+    Append(bytes, Bytes("POPM"));
+    Append(bytes, { 0, 0, 0, 9, 0, 0 });
+    Append(bytes, Bytes(std::string("a@b.org\0", 8) + "\xC4"));
+    bytes[9] = uint8_t(bytes.size() - 10);
+    TTags tags;
+    ASSERT_EQ(tags.LoadFromMemory(bytes.data(), int64_t(bytes.size())), tlSuccess);
+    ASSERT_EQ(Values(tags, "RATING"), (std::vector<std::string> { "196" }));
+
+    TMemoryStream copy(bytes);
+    tags.SetTag("TITLE", "t");
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    TTags back;
+    ASSERT_EQ(back.LoadFromMemory(copy.Data(), int64_t(copy.Size())), tlSuccess);
+    EXPECT_EQ(Values(back, "RATING"), (std::vector<std::string> { "196" }));
+
+    while (tags.Count() > 0)
+        tags.Delete(tags.Count() - 1);
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    // The tag was all there was: an empty frame is not written, so nothing is left.
+    EXPECT_EQ(copy.Size(), 0u);
+}
+
 TEST(TagsFile, PicturesRoundTripThroughID3v2)
 {
     const auto dir = ScratchDir("Pictures");
