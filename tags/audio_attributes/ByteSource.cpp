@@ -53,6 +53,7 @@ bool TFileSource::Open(const std::filesystem::path& FileName)
     }
     FHandle = Handle;
     FSize = uint64_t(Info.st_size);
+    FStamp = TFileStamp::FromStat(Info);
     return true;
 }
 

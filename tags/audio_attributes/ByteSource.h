@@ -7,6 +7,7 @@
 // allocation or a read beyond the data.
 
 #include "tags/io/Bytes.h"
+#include "tags/io/FileStamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
 
     bool Open(const std::filesystem::path& FileName);
     bool IsOpen() const { return FHandle >= 0; }
+    // The opened file's stamp, taken when it was opened.
+    const TFileStamp& Stamp() const { return FStamp; }
 
     uint64_t Size() const override { return FSize; }
     size_t ReadAt(uint64_t Offset, void* Buffer, size_t Count) const override;
@@ -63,6 +66,7 @@ public:
 private:
     int FHandle = -1;
     uint64_t FSize = 0;
+    TFileStamp FStamp;
 };
 
 } // namespace vantor

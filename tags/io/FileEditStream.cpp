@@ -35,6 +35,7 @@ TFileEditResult TFileEditStream::Open(const std::string& fileName, bool createIf
     FPieces.clear();
     FSize = FOriginalSize = FPosition = 0;
     FChanged = FRewrote = false;
+    FStamp = {};
     FFileName = fileName;
 
     // Replace the file a symlink points to, never the link itself.
@@ -56,6 +57,7 @@ TFileEditResult TFileEditStream::Open(const std::string& fileName, bool createIf
         return TFileEditResult::CannotOpen;
     }
     FExisted = true;
+    FStamp = TFileStamp::FromStat(st);
     FOriginalSize = FSize = uint64_t(st.st_size);
     if (FSize)
         FPieces.push_back({ FSize, 0, nullptr });
@@ -138,6 +140,20 @@ bool TFileEditStream::Replace(uint64_t offset, uint64_t removeCount, const void*
     }
     FSize = FSize - (removeEnd - offset) + count;
     FPosition = offset + count;
+    FChanged = true;
+    return true;
+}
+
+bool TFileEditStream::InsertFromFile(uint64_t offset, uint64_t sourceOffset, uint64_t length)
+{
+    if (sourceOffset > FOriginalSize || FOriginalSize - sourceOffset < length || offset > FSize)
+        return false;
+    if (length == 0)
+        return true;
+    SplitAt(offset);
+    FPieces.insert(FPieces.begin() + ptrdiff_t(PieceStartingAt(offset)), TPiece { length, sourceOffset, nullptr });
+    FSize += length;
+    FPosition = offset + length;
     FChanged = true;
     return true;
 }

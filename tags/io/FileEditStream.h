@@ -9,6 +9,7 @@
 //    over the old one, so the file is replaced whole or not at all.
 // A file that cannot be written is left byte-for-byte unchanged.
 
+#include "tags/io/FileStamp.h"
 #include "tags/io/Stream.h"
 
 #include <memory>
@@ -57,7 +58,13 @@ public:
     bool Write(const void* buffer, size_t count) override;
     bool Truncate(uint64_t size) override;
     bool Replace(uint64_t offset, uint64_t removeCount, const void* buffer, size_t count) override;
+    // Puts length bytes of the file as it was opened, from sourceOffset on, at offset of the new
+    // content. They are copied from the file by Commit, never held in memory; false when the
+    // file as opened does not hold them.
+    bool InsertFromFile(uint64_t offset, uint64_t sourceOffset, uint64_t length);
     using TStream::Write;
+    // The stamp of the file as opened (after a Commit, as written); invalid for a new file.
+    const TFileStamp& Stamp() const { return FStamp; }
 
 private:
     // A run of the new content: bytes of the original file, or recorded new bytes.
@@ -77,6 +84,7 @@ private:
     int FFd = -1;
     bool FExisted = false;
     uint64_t FOriginalSize = 0;
+    TFileStamp FStamp;
     std::vector<TPiece> FPieces;
     uint64_t FSize = 0;
     uint64_t FPosition = 0;

@@ -25,6 +25,7 @@ bool TFileStream::Open(const std::string& fileName)
     }
     FFd = fd;
     FSize = uint64_t(st.st_size);
+    FStamp = TFileStamp::FromStat(st);
     return true;
 }
 
@@ -34,6 +35,7 @@ void TFileStream::Close()
         ::close(FFd);
     FFd = -1;
     FSize = 0;
+    FStamp = {};
     FPosition = 0;
     FHead.Length = 0;
     for (TBlock& block : FBlocks)

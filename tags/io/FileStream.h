@@ -1,6 +1,7 @@
 #pragma once
 // Read-only buffered access to a file, for loading tags.
 
+#include "tags/io/FileStamp.h"
 #include "tags/io/Stream.h"
 
 #include <array>
@@ -20,6 +21,8 @@ public:
     bool Open(const std::string& fileName);
     void Close();
     bool IsOpen() const { return FFd >= 0; }
+    // The opened file's stamp, taken when it was opened.
+    const TFileStamp& Stamp() const { return FStamp; }
 
     uint64_t Size() const override { return FSize; }
     uint64_t Position() const override { return FPosition; }
@@ -55,6 +58,7 @@ private:
 
     int FFd = -1;
     uint64_t FSize = 0;
+    TFileStamp FStamp;
     uint64_t FPosition = 0;
     TBlock FHead; // HeadSize bytes from the start once read
     std::array<TBlock, BlockCount> FBlocks;

@@ -135,6 +135,31 @@ TEST(FileEditStream, InsertionsRewriteThroughATemporaryFile)
     EXPECT_EQ(entries, 2); // no temporary file left behind
 }
 
+TEST(FileEditStream, RangesOfTheFileAsOpenedAreCopiedByTheCommit)
+{
+    // Bytes of the old file put back elsewhere come from the file as opened, even after the
+    // place they were in is overwritten; a range the file does not hold is refused.
+    const auto dir = ScratchDir("EditKeep");
+    const auto file = dir / "f.bin";
+    WriteBytes(file, Bytes("0123456789"));
+    TFileEditStream edit;
+    ASSERT_EQ(edit.Open(file.string()), TFileEditResult::Success);
+    const TFileStamp opened = edit.Stamp();
+    EXPECT_EQ(opened, TFileStamp::OfFile(file.string()));
+    ASSERT_TRUE(edit.Replace(0, 4, "ab", 2));
+    ASSERT_TRUE(edit.InsertFromFile(1, 2, 3));
+    EXPECT_FALSE(edit.InsertFromFile(0, 8, 3));
+    EXPECT_FALSE(edit.InsertFromFile(edit.Size() + 1, 0, 1));
+    uint8_t buffer[32] = {};
+    edit.Seek(0);
+    ASSERT_EQ(edit.Read(buffer, sizeof buffer), 11u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 11), "a234b456789");
+    ASSERT_EQ(edit.Commit(), TFileEditResult::Success);
+    EXPECT_EQ(ReadBytes(file), Bytes("a234b456789"));
+    EXPECT_NE(edit.Stamp(), opened);
+    EXPECT_EQ(edit.Stamp(), TFileStamp::OfFile(file.string()));
+}
+
 TEST(FileEditStream, MissingFiles)
 {
     const auto dir = ScratchDir("EditMissing");
