@@ -13,6 +13,7 @@ void TCoverArt::Clear()
     Stream.Clear();
     DeferredFile.clear();
     DeferredOffset = DeferredSize = DeferredTextSize = 0;
+    DeferredStamp = {};
     Description.clear();
     MIMEType.clear();
     CoverType = 0;
@@ -30,6 +31,7 @@ bool TCoverArt::Assign(const TCoverArt* source)
         DeferredOffset = source->DeferredOffset;
         DeferredSize = source->DeferredSize;
         DeferredTextSize = source->DeferredTextSize;
+        DeferredStamp = source->DeferredStamp;
         Description = source->Description;
         CoverType = source->CoverType;
         MIMEType = source->MIMEType;
@@ -47,7 +49,7 @@ bool TCoverArt::LoadData()
     if (!Deferred())
         return true;
     TFileStream file;
-    if (!file.Open(DeferredFile))
+    if (!file.Open(DeferredFile) || (DeferredStamp.Valid() && file.Stamp() != DeferredStamp))
         return false;
     std::vector<uint8_t> bytes;
     if (DeferredTextSize != 0) {
@@ -68,6 +70,7 @@ bool TCoverArt::LoadData()
     Stream.Seek(0);
     DeferredFile.clear();
     DeferredOffset = DeferredSize = DeferredTextSize = 0;
+    DeferredStamp = {};
     return true;
 }
 

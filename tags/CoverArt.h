@@ -2,6 +2,7 @@
 // One picture of the unified tag model.
 
 #include "tags/TagTypes.h"
+#include "tags/io/FileStamp.h"
 #include "tags/io/Stream.h"
 
 #include <string>
@@ -27,6 +28,9 @@ public:
     // Set for a picture of an Ogg comment: its base64 text is DeferredTextSize bytes at
     // DeferredOffset of the comment packet, which LoadData reads and decodes.
     uint64_t DeferredTextSize = 0;
+    // The stamp DeferredFile had when the offsets were taken; the bytes are only read from it
+    // while it still has it.
+    TFileStamp DeferredStamp;
     std::string Description;
     uint32_t CoverType = 0; // ID3v2/FLAC picture type; 3 = front cover
     std::string MIMEType;

@@ -19,12 +19,15 @@
 #include "tags/id3v2/ID3v2Tag.h"
 #include "tags/io/FileStream.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vantor {
 
 namespace {
+
+constexpr TTagType AllTagTypes[] = { ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA };
 
 // A damaged tag of one format never keeps the others from loading.
 template <typename F>
@@ -122,8 +125,10 @@ int TTags::LoadFromFile(const std::string& fileName)
     Guarded([&] {
         TStreamByteSource source(file);
         ID3v2Tag->DeferPictureData = DeferPictureData;
-        if (ID3v2Tag->LoadFromStream(source) < 4)
+        if (ID3v2Tag->LoadFromStream(source) < 4) {
             ID3v2Tag->FileName = fileName;
+            ID3v2Tag->LoadedStamp = file.Stamp();
+        }
         PrepareID3v2(*ID3v2Tag);
     });
     Guarded([&] {
@@ -157,9 +162,12 @@ int TTags::LoadFromFile(const std::string& fileName)
         LoadAudioAttributeReaders(source, false);
     }
     AudioFormat = DetectAudioFormat(file);
-    for (TTagType type : { ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+    for (TTagType type : AllTagTypes)
         Loaded = Loaded || IsLoaded(type);
     LoadTags();
+    for (const auto& picture : CoverArts)
+        if (picture->Deferred())
+            picture->DeferredStamp = file.Stamp();
     return tlSuccess;
 }
 
@@ -216,7 +224,7 @@ int TTags::LoadFromStream(TStream& stream)
     stream.Seek(0);
 
     FileName.clear();
-    for (TTagType type : { ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+    for (TTagType type : AllTagTypes)
         Loaded = Loaded || IsLoaded(type);
     LoadTags();
     return tlSuccess;
@@ -278,7 +286,13 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    if (!LoadCoverArtData())
+    // An ID3v2 tag saved alone into the file it came from copies them from the file instead.
+    const bool id3v2Alone = tagType == ttID3v2
+        || (tagType == ttAutomatic && IsLoaded(ttID3v2)
+            && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
+                [this](TTagType type) { return type != ttID3v2 && IsLoaded(type); }));
+    const bool keepPictures = fileName == FileName && id3v2Alone;
+    if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };
     const bool hadTime = ::stat(fileName.c_str(), &before) == 0;
@@ -309,15 +323,18 @@ int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
         // A loaded WAV object brings the ID3v2 tag along: the INFO, bext and cart chunks hold no
         // pictures, lyrics or names without an INFO id, which would otherwise be dropped.
         if (fileName == FileName)
-            for (TTagType type : { ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+            for (TTagType type : AllTagTypes)
                 if (IsLoaded(type) || (type == ttID3v2 && IsLoaded(ttWAV)))
                     run(type);
+        // The other formats need the pictures' bytes; the file is as it was when nothing counted.
+        if (!counted && keepPictures && !LoadCoverArtData())
+            return tlErrorOpeningFile;
         if (!counted)
             for (TTagType type : NaturalTagTypes(DetectAudioFormat(fileName)))
                 run(type);
         if (!counted) {
             const TTagTypes types = TagTypesOfFileName(fileName);
-            for (TTagType type : { ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+            for (TTagType type : AllTagTypes)
                 if (HasTagType(types, type))
                     run(type);
         }
@@ -326,8 +343,16 @@ int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
     }
 
     if (PreserveFileDate && hadTime) {
+        const TFileStamp saved = TFileStamp::OfFile(fileName);
         const struct timespec times[2] = { before.st_atim, before.st_mtim };
         ::utimensat(AT_FDCWD, fileName.c_str(), times, 0);
+        // The pictures kept in the file are still there: only its time changed.
+        const TFileStamp restored = TFileStamp::OfFile(fileName);
+        for (const auto& picture : CoverArts)
+            if (picture->Deferred() && saved.Valid() && picture->DeferredStamp == saved)
+                picture->DeferredStamp = restored;
+        if (saved.Valid() && ID3v2Tag->LoadedStamp == saved)
+            ID3v2Tag->LoadedStamp = restored;
     }
     return result;
 }

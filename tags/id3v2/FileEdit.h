@@ -7,20 +7,48 @@
 #include "tags/io/Stream.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vantor {
 
+class TFileEditStream;
+
+// Old bytes an edit puts back without holding them (a picture that stays as it was): Length
+// bytes from Offset of the old file, inserted in front of Insert[At].
+struct TKeptRange {
+    size_t At = 0;
+    uint64_t Offset = 0;
+    uint64_t Length = 0;
+    uint64_t NewOffset = 0; // where they are in the new bytes, set by ApplyEdits
+};
+
 struct TFileEdit {
+    TFileEdit() = default;
+    TFileEdit(uint64_t Offset, uint64_t RemoveLength, std::vector<uint8_t> Insert = {})
+        : Offset(Offset)
+        , RemoveLength(RemoveLength)
+        , Insert(std::move(Insert))
+    {
+    }
+
     uint64_t Offset = 0; // in the old bytes
     uint64_t RemoveLength = 0;
     std::vector<uint8_t> Insert;
+    std::vector<TKeptRange> Kept; // by At, ascending
+
+    uint64_t InsertedLength() const;
+    // Puts bytes in front of the inserted ones.
+    void Prepend(const std::vector<uint8_t>& Bytes);
 };
 
 // Edits sorted by offset, not overlapping.
 using TFileEdits = std::vector<TFileEdit>;
 
-// Applies the edits last to first, so that every offset still names the old bytes.
-bool ApplyEdits(TStream& Stream, const TFileEdits& Edits);
+// Applies the edits last to first, so that every offset still names the old bytes. Kept ranges
+// need a TFileEditStream, which copies them from the file; any other stream refuses them.
+bool ApplyEdits(TStream& Stream, TFileEdits& Edits);
+
+bool HasKeptRanges(const TFileEdits& Edits);
 
 } // namespace vantor

@@ -184,8 +184,8 @@ int PlanChunkSave(const TByteSource& Source, const TFormInfo& Form, uint64_t N, 
     if (Found && !DSDIFF) {
         const uint64_t E = ExistingTagSize(Source, TagChunk.DataOffset, TagChunk.Size);
         if (E >= N && E - N <= P) {
-            TFileEdit Edit { TagChunk.DataOffset, E, {} };
-            if (const int R = Render(uint32_t(E - N), Edit.Insert); R != id3v2Success)
+            TFileEdit Edit { TagChunk.DataOffset, E };
+            if (const int R = Render(uint32_t(E - N), Edit); R != id3v2Success)
                 return R;
             Edits.push_back(std::move(Edit));
             return id3v2Success;
@@ -200,13 +200,15 @@ int PlanChunkSave(const TByteSource& Source, const TFormInfo& Form, uint64_t N, 
     std::memcpy(TagEdit.Insert.data(),
         Found ? TagChunk.ID.data() : (Form.Form == TForm::RIFF || Form.Form == TForm::RF64 ? "id3 " : "ID3 "), 4);
     TagEdit.Insert.resize(HeaderLength);
-    std::vector<uint8_t> Tag;
+    TFileEdit Tag;
     if (const int R = Render(Padding, Tag); R != id3v2Success)
         return R;
-    const uint64_t DataSize = Tag.size();
+    const uint64_t DataSize = Tag.InsertedLength();
     const std::vector<uint8_t> Size = SizeBytes(Form.SizeField, DataSize);
     std::copy(Size.begin(), Size.end(), TagEdit.Insert.begin() + 4);
-    TagEdit.Insert.insert(TagEdit.Insert.end(), Tag.begin(), Tag.end());
+    Tag.Prepend(TagEdit.Insert);
+    TagEdit.Insert = std::move(Tag.Insert);
+    TagEdit.Kept = std::move(Tag.Kept);
     if (DataSize & 1)
         TagEdit.Insert.push_back(0);
 
@@ -217,9 +219,9 @@ int PlanChunkSave(const TByteSource& Source, const TFormInfo& Form, uint64_t N, 
         TagEdit.Offset = Form.FormEnd;
         // The form may end right after an odd-sized chunk whose pad byte it does not count.
         if ((LastChunk.Size & 1) && LastChunk.DataEnd() == Form.FormEnd)
-            TagEdit.Insert.insert(TagEdit.Insert.begin(), 0);
+            TagEdit.Prepend({ 0 });
     }
-    const int64_t Delta = int64_t(TagEdit.Insert.size()) - int64_t(TagEdit.RemoveLength);
+    const int64_t Delta = int64_t(TagEdit.InsertedLength()) - int64_t(TagEdit.RemoveLength);
     if (const int R = AddFormSizeEdit(Form, Delta, Edits); R != id3v2Success)
         return R;
     Edits.push_back(std::move(TagEdit));
@@ -320,10 +322,10 @@ int PlanDSFSave(const TByteSource& Source, const TID3v2Renderer& Render, TFileEd
     if (E == 0 && Offset != FileSize)
         return id3v2InvalidContainer;
 
-    TFileEdit TagEdit { Offset, E, {} };
-    if (const int R = Render(0, TagEdit.Insert); R != id3v2Success)
+    TFileEdit TagEdit { Offset, E };
+    if (const int R = Render(0, TagEdit); R != id3v2Success)
         return R;
-    Edits.push_back(DSFHeaderEdit(FileSize - E + TagEdit.Insert.size(), Offset));
+    Edits.push_back(DSFHeaderEdit(FileSize - E + TagEdit.InsertedLength(), Offset));
     Edits.push_back(std::move(TagEdit));
     return id3v2Success;
 }
@@ -397,8 +399,8 @@ int PlanID3v2Save(const TByteSource& Source, uint64_t NewTagSize, uint32_t Paddi
     const uint64_t E = ExistingTagSize(Source, 0, Source.Size());
     const uint64_t N = NewTagSize;
     const uint32_t Padding = E >= N && E - N <= PaddingToWrite ? uint32_t(E - N) : PaddingToWrite;
-    TFileEdit Edit { 0, E, {} };
-    if (const int R = Render(Padding, Edit.Insert); R != id3v2Success)
+    TFileEdit Edit { 0, E };
+    if (const int R = Render(Padding, Edit); R != id3v2Success)
         return R;
     Edits.push_back(std::move(Edit));
     return id3v2Success;

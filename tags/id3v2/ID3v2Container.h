@@ -28,8 +28,9 @@ struct TID3v2Location {
 // sftUnknown for anything else (Location then stays empty).
 TSourceFileType LocateID3v2InContainer(const TByteSource& Source, TID3v2Location& Location);
 
-// Renders the tag with the given number of padding bytes into Out; returns a result code.
-using TID3v2Renderer = std::function<int(uint32_t Padding, std::vector<uint8_t>& Out)>;
+// Renders the tag with the given number of padding bytes into the inserted bytes of Out (and
+// its kept ranges); returns a result code.
+using TID3v2Renderer = std::function<int(uint32_t Padding, TFileEdit& Out)>;
 
 // Plans writing a tag whose size without padding is NewTagSize into Source:
 // - an existing tag (or chunk) with room for it, leaving at most PaddingToWrite bytes over, is

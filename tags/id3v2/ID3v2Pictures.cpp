@@ -103,6 +103,14 @@ bool TID3v2Tag::HasDeferredData() const
     return false;
 }
 
+uint64_t TID3v2Tag::DeferredBytes() const
+{
+    uint64_t Bytes = 0;
+    for (const auto& F : Frames)
+        Bytes += F->DeferredSize;
+    return Bytes;
+}
+
 bool TID3v2Tag::LoadDeferredData(const TByteSource& Source)
 {
     bool All = true;

@@ -63,6 +63,7 @@ int TID3v2Tag::FrameTypeCount(std::string_view FrameID) const
 void TID3v2Tag::Clear()
 {
     FileName.clear();
+    LoadedStamp = {};
     Loaded = false;
     MajorVersion = 3;
     MinorVersion = 0;
@@ -95,6 +96,7 @@ void TID3v2Tag::Assign(const TID3v2Tag& Source)
     if (&Source == this)
         return;
     FileName = Source.FileName;
+    LoadedStamp = Source.LoadedStamp;
     Loaded = Source.Loaded;
     MajorVersion = Source.MajorVersion;
     MinorVersion = Source.MinorVersion;
@@ -177,7 +179,7 @@ uint32_t TID3v2Tag::FullFrameSize(int FrameIndex) const
     const TID3v2Frame* F = Frame(FrameIndex);
     if (!F)
         return 0;
-    uint64_t Length = F->Stream.size();
+    uint64_t Length = F->Stream.size() + F->DeferredSize;
     if (MajorVersion != 2) {
         if (MajorVersion == 3 ? F->Compressed : F->DataLengthIndicator)
             Length += 4;

@@ -20,6 +20,7 @@
 #include "tags/audio_attributes/MPEGHeader.h"
 #include "tags/audio_attributes/SourceFileType.h"
 #include "tags/audio_attributes/WaveInfo.h"
+#include "tags/id3v2/FileEdit.h"
 #include "tags/id3v2/ID3v2ExtendedHeader.h"
 #include "tags/id3v2/ID3v2Frame.h"
 #include "tags/id3v2/ID3v2Result.h"
@@ -57,6 +58,8 @@ public:
     TID3v2Tag() { Clear(); }
 
     std::filesystem::path FileName;
+    // The loaded file's stamp: deferred pictures are copied from it only while it holds it.
+    TFileStamp LoadedStamp;
     bool Loaded = false;
     uint8_t MajorVersion = 3;
     uint8_t MinorVersion = 0;
@@ -249,8 +252,12 @@ private:
     int LoadTagBody(TID3v2Cursor& Cursor);
     void ReadContainerAudio(const TByteSource& Stream);
     void FindMPEGAudio(const TByteSource& Stream, uint64_t Start);
-    int Render(uint32_t Padding, std::vector<uint8_t>& Out);
-    int PrepareSave();
+    // Renders into Out.Insert; with KeepDeferred, deferred picture bytes go into Out.Kept as
+    // ranges of the loaded file, otherwise they must have been fetched.
+    int Render(uint32_t Padding, TFileEdit& Out, bool KeepDeferred);
+    int PrepareSave(bool KeepDeferred = false);
+    int SaveIntoFile(const std::filesystem::path& Name, bool KeepDeferred, bool& Kept);
+    uint64_t DeferredBytes() const;
     int FrameIndexForWrite(std::string_view FrameID);
     TID3v2Frame* FrameForWrite(int Index);
 };

@@ -362,8 +362,10 @@ int TID3v2Tag::LoadFromFile(const std::filesystem::path& Name)
         return id3v2ErrorOpeningFile;
     }
     const int Result = LoadFromStream(Source);
-    if (Result < id3v2ErrorOpeningFile)
+    if (Result < id3v2ErrorOpeningFile) {
         FileName = Name;
+        LoadedStamp = Source.Stamp();
+    }
     return Result;
 }
 

@@ -28,13 +28,13 @@ void PutSyncsafe(std::vector<uint8_t>& Out, uint32_t Value)
 
 } // namespace
 
-// Upgrades a 2.2 tag and checks that the version can be written.
-int TID3v2Tag::PrepareSave()
+// Upgrades a 2.2 tag and checks that the version can be written. Deferred pictures come from
+// the loaded file before anything is written, unless they are to be kept there.
+int TID3v2Tag::PrepareSave(bool KeepDeferred)
 {
-    // Deferred pictures come from the loaded file before anything is written.
-    if (HasDeferredData()) {
+    if (!KeepDeferred && HasDeferredData()) {
         TFileSource Source;
-        if (FileName.empty() || !Source.Open(FileName) || !LoadDeferredData(Source))
+        if (FileName.empty() || !Source.Open(FileName) || Source.Stamp() != LoadedStamp || !LoadDeferredData(Source))
             return id3v2ErrorOpeningFile;
     }
     if (MajorVersion == 2) {
@@ -44,13 +44,14 @@ int TID3v2Tag::PrepareSave()
     return MajorVersion == 3 || MajorVersion == 4 ? id3v2Success : id3v2UnsupportedVersion;
 }
 
-int TID3v2Tag::Render(uint32_t Padding, std::vector<uint8_t>& Out)
+int TID3v2Tag::Render(uint32_t Padding, TFileEdit& Edit, bool KeepDeferred)
 {
+    std::vector<uint8_t>& Out = Edit.Insert;
     const uint64_t Total = CalculateTagSize(Padding);
     // The size field holds 28 bits; a larger tag cannot be written without corrupting the file.
     if (Total - 10 > MaxSyncsafe)
         return id3v2Error;
-    Out.reserve(Out.size() + size_t(Total));
+    Out.reserve(Out.size() + size_t(KeepDeferred ? Total - DeferredBytes() : Total));
     const uint8_t Header[6] = { 'I', 'D', '3', MajorVersion, MinorVersion,
         uint8_t((Unsynchronised ? 0x80 : 0) | (Experimental ? 0x20 : 0)) };
     Out.insert(Out.end(), Header, Header + 6);
@@ -60,6 +61,8 @@ int TID3v2Tag::Render(uint32_t Padding, std::vector<uint8_t>& Out)
         TID3v2Frame& F = *Frames[size_t(I)];
         if (!F.HasWritableId() || F.Stream.empty())
             continue;
+        if (F.DeferredSize != 0 && !KeepDeferred)
+            return id3v2Error;
         Out.insert(Out.end(), F.ID.begin(), F.ID.end());
         const uint32_t Length = FullFrameSize(I);
         if (MajorVersion == 3) {
@@ -86,6 +89,8 @@ int TID3v2Tag::Render(uint32_t Padding, std::vector<uint8_t>& Out)
                 PutSyncsafe(Out, F.DataLengthIndicatorValue);
         }
         Out.insert(Out.end(), F.Stream.begin(), F.Stream.end());
+        if (F.DeferredSize != 0)
+            Edit.Kept.push_back({ Out.size(), F.DeferredOffset, F.DeferredSize });
     }
     Out.resize(Out.size() + Padding, 0);
     return id3v2Success;
@@ -97,13 +102,28 @@ int TID3v2Tag::SaveTagToStream(std::vector<uint8_t>& Out, uint32_t PaddingSizeTo
         if (const int R = PrepareSave(); R != id3v2Success)
             return R;
         PaddingSize = PaddingSizeToWrite;
-        return Render(PaddingSizeToWrite, Out);
+        TFileEdit Edit { 0, 0, std::move(Out) };
+        const int R = Render(PaddingSizeToWrite, Edit, false);
+        Out = std::move(Edit.Insert);
+        return R;
     } catch (const std::bad_alloc&) {
         return id3v2ErrorWriting;
     }
 }
 
 namespace {
+
+// The most picture bytes a save reads to patch a tag in place rather than rewrite the file.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
+
+// Whether the edits change no file size: then, without kept ranges, the file is patched in place.
+bool FitsInPlace(const TFileEdits& Edits)
+{
+    for (const TFileEdit& E : Edits)
+        if (E.InsertedLength() != E.RemoveLength)
+            return false;
+    return true;
+}
 
 int CheckFramesToWrite(const TID3v2Tag& Tag)
 {
@@ -120,8 +140,24 @@ int CheckFramesToWrite(const TID3v2Tag& Tag)
 
 int TID3v2Tag::SaveToFile(const std::filesystem::path& Name)
 {
+    // Deferred pictures saved back into the very file they were loaded from, unchanged since,
+    // are copied from it by the commit rather than read into memory first.
+    if (HasDeferredData() && !Unsynchronised) {
+        bool Kept = false;
+        const int R = SaveIntoFile(Name, true, Kept);
+        if (Kept)
+            return R;
+    }
+    bool Kept = false;
+    return SaveIntoFile(Name, false, Kept);
+}
+
+// With KeepDeferred, Kept tells whether that was possible; when not, nothing was written.
+int TID3v2Tag::SaveIntoFile(const std::filesystem::path& Name, bool KeepDeferred, bool& Kept)
+{
+    Kept = false;
     try {
-        if (const int R = PrepareSave(); R != id3v2Success)
+        if (const int R = PrepareSave(KeepDeferred); R != id3v2Success)
             return R;
         // With nothing to write, an existing tag is taken out of the file, so that deleted
         // frames do not come back.
@@ -131,17 +167,24 @@ int TID3v2Tag::SaveToFile(const std::filesystem::path& Name)
         TFileEditStream File;
         if (File.Open(Name.string(), true) != TFileEditResult::Success)
             return id3v2ErrorOpeningFile;
+        if (KeepDeferred && (!LoadedStamp.Valid() || File.Stamp() != LoadedStamp))
+            return id3v2Success;
         const bool Exclusive = !File.Existed() || File.LockExclusive();
         TStreamByteSource Source(File);
         TFileEdits Edits;
         const int R = Empty == id3v2Success ? PlanID3v2Save(
                           Source, CalculateTagSize(0), PaddingToWrite,
-                          [this](uint32_t Padding, std::vector<uint8_t>& Out) {
+                          [this, KeepDeferred](uint32_t Padding, TFileEdit& Out) {
                               PaddingSize = Padding;
-                              return Render(Padding, Out);
+                              return Render(Padding, Out, KeepDeferred);
                           },
                           Edits)
                                             : PlanID3v2Removal(Source, Edits);
+        // A tag that fits where the old one was is patched in place, which moves the kept
+        // pictures: the few bytes they are in are read after all.
+        if (KeepDeferred && R == id3v2Success && FitsInPlace(Edits) && DeferredBytes() <= InPlaceReadLimit)
+            return id3v2Success;
+        Kept = KeepDeferred;
         if (R != id3v2Success)
             return R;
         if (Edits.empty())
@@ -152,10 +195,24 @@ int TID3v2Tag::SaveToFile(const std::filesystem::path& Name)
         if (File.NeedsRewrite() && !Exclusive)
             return id3v2NeedExclusiveAccess;
         switch (File.Commit()) {
-        case TFileEditResult::Success: return id3v2Success;
+        case TFileEditResult::Success: break;
         case TFileEditResult::ReadFailed: return id3v2ErrorSaving;
         default: return id3v2ErrorWriting;
         }
+        // The kept pictures are now where the commit put them, in the file as written.
+        if (KeepDeferred) {
+            auto F = Frames.begin();
+            for (const TFileEdit& E : Edits)
+                for (const TKeptRange& Range : E.Kept) {
+                    while (F != Frames.end()
+                        && ((*F)->DeferredSize == 0 || !(*F)->HasWritableId() || (*F)->Stream.empty()))
+                        ++F;
+                    if (F != Frames.end())
+                        (*F++)->DeferredOffset = Range.NewOffset;
+                }
+            LoadedStamp = File.Stamp();
+        }
+        return id3v2Success;
     } catch (const std::bad_alloc&) {
         return id3v2ErrorSaving;
     } catch (const std::exception&) {
@@ -174,9 +231,9 @@ int TID3v2Tag::SaveToStream(std::vector<uint8_t>& Stream)
         const int R = Empty != id3v2Success ? PlanID3v2Removal(Source, Edits)
                                             : PlanID3v2Save(
                                                 Source, CalculateTagSize(0), PaddingToWrite,
-                                                [this](uint32_t Padding, std::vector<uint8_t>& Out) {
+                                                [this](uint32_t Padding, TFileEdit& Out) {
                                                     PaddingSize = Padding;
-                                                    return Render(Padding, Out);
+                                                    return Render(Padding, Out, false);
                                                 },
                                                 Edits);
         if (R != id3v2Success)

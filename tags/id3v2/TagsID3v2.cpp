@@ -4,6 +4,7 @@
 
 #include "tags/FieldMaps.h"
 #include "tags/NumberText.h"
+#include "tags/id3v2/ID3v2FrameAccess.h"
 #include "tags/id3v2/ID3v2Tag.h"
 #include "tags/io/TextCodec.h"
 
@@ -280,15 +281,52 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
         tag.SetUnicodeUserDefinedTextInformationMultiple(tag.AddFrame("TXXX"), field.Name, values);
     }
 
+    // A picture still in the file the tag was loaded from, as it was then, stays there: its
+    // frame is written with the bytes copied from the file (see TID3v2Tag::SaveToFile).
     tag.DeleteAllCoverArts();
+    std::vector<std::pair<TCoverArt*, TID3v2Frame*>> kept;
     for (const auto& picture : CoverArts) {
-        const auto& bytes = picture->Stream.Bytes();
+        const bool keep = !stream && picture->Deferred() && picture->DeferredTextSize == 0 && !tag.Unsynchronised
+            && picture->DeferredFile == tag.FileName.string() && picture->DeferredStamp.Valid()
+            && picture->DeferredStamp == tag.LoadedStamp && picture->DeferredSize <= MaxSyncsafe;
+        if (!keep && !picture->LoadData())
+            return id3v2ErrorOpeningFile;
+        const int frame = tag.AddFrame("APIC");
         tag.SetUnicodeCoverPictureFromStream(
-            tag.AddFrame("APIC"), picture->Description, bytes, picture->MIMEType, picture->CoverType);
+            frame, picture->Description, picture->Stream.Bytes(), picture->MIMEType, picture->CoverType);
+        if (keep) {
+            TID3v2Frame& native = *tag.Frames[size_t(frame)];
+            native.DeferredOffset = picture->DeferredOffset;
+            native.DeferredSize = uint32_t(picture->DeferredSize);
+            kept.emplace_back(picture.get(), &native);
+        }
     }
 
-    if (!stream)
-        return tag.SaveToFile(fileName);
+    if (!stream) {
+        const int result = tag.SaveToFile(fileName);
+        // Kept pictures follow their frames: to where the save moved them in the file, or into
+        // memory when the save read them.
+        for (auto [picture, frame] : kept) {
+            if (frame->DeferredSize != 0) {
+                picture->DeferredOffset = frame->DeferredOffset;
+                picture->DeferredStamp = tag.LoadedStamp;
+                continue;
+            }
+            const uint8_t* bytes = nullptr;
+            size_t size = 0;
+            std::string mime, description;
+            uint32_t coverType = 0;
+            uint8_t encoding = 0;
+            if (ParseAPICData(frame->Stream, bytes, size, mime, description, coverType, encoding)) {
+                picture->Stream.Bytes().assign(bytes, bytes + size);
+                picture->Stream.Seek(0);
+                picture->DeferredFile.clear();
+                picture->DeferredOffset = picture->DeferredSize = 0;
+                picture->DeferredStamp = {};
+            }
+        }
+        return result;
+    }
     std::vector<uint8_t> image = stream->ReadAll();
     const int result = tag.SaveToStream(image);
     if (result == 0 && !stream->Replace(0, stream->Size(), image.data(), image.size()))

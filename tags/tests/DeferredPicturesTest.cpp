@@ -189,6 +189,58 @@ TEST(DeferredPictures, SaveFailsWhenTheFileLostThem)
     }
 }
 
+// An ID3v2 tag saved into the file it was loaded from copies the deferred pictures from the
+// file: they stay deferred, now at their new place, through saves that move the audio either
+// way, also when the file keeps its date. A tag that fits where the old one was is patched in
+// place, and the pictures it moves are read.
+TEST(DeferredPictures, ID3v2SavesCopyThemFromTheFile)
+{
+    const bool checkAudio = Have("ffmpeg -version");
+    const std::string file = ScratchCopy("plain.mp3", ScratchDir("DeferredPicturesKept"));
+    {
+        TTags tags;
+        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+        AddPictures(tags);
+        tags.PaddingSizeToWrite = 100;
+        ASSERT_EQ(tags.SaveToFile(file, ttID3v2), tlSuccess);
+    }
+    const std::string audio = checkAudio ? AudioMD5(file) : std::string();
+    const std::vector<TPicture> expected = Pictures();
+
+    TTags tags;
+    tags.DeferPictureData = true;
+    tags.PaddingSizeToWrite = 100;
+    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+    ASSERT_FALSE(tags.IsLoaded(ttID3v1) || tags.IsLoaded(ttAPEv2));
+    const struct {
+        const char* Comment;
+        size_t Length;
+        bool PreserveDate, StayDeferred;
+    } saves[] = {
+        { "grows past the padding", 30000, false, true },
+        { "shrinks below it", 3000, true, true },
+        { "the same size again", 3000, false, false },
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Comment);
+        std::string comment = save.Comment;
+        comment.resize(save.Length, 'c');
+        tags.SetTag("COMMENT", comment);
+        tags.PreserveFileDate = save.PreserveDate;
+        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+        EXPECT_EQ(tags.CoverArts[0]->Deferred(), save.StayDeferred);
+        EXPECT_EQ(tags.CoverArts[2]->Deferred(), save.StayDeferred);
+        ExpectPicturesWhole(file);
+        if (checkAudio) {
+            EXPECT_EQ(AudioMD5(file), audio);
+        }
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(tags.CoverArts[i]->LoadData());
+        EXPECT_EQ(tags.CoverArts[i]->Stream.Bytes(), expected[i].Bytes);
+    }
+}
+
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
 // straight after a deferred load fetch the pictures from the file they were loaded from.
 TEST(DeferredPictures, FormatObjectsFetchThemBeforeSaving)

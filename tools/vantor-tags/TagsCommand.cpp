@@ -261,6 +261,8 @@ void PrintText(std::ostream& out, const std::string& file, TTags& tags)
 int EditFile(const std::string& file, const std::vector<TEdit>& edits, std::string& step)
 {
     TTags tags;
+    // Pictures the save keeps are copied from the file, or read by the save when it must.
+    tags.DeferPictureData = true;
     step = "load";
     const int loaded = tags.LoadFromFile(file);
     if (loaded != tlSuccess)

@@ -1,0 +1,79 @@
+// Saves an ID3v2 tag into a file loaded with deferred pictures, which the save copies from the
+// file instead of reading them: the file must come out byte for byte as the same save of a model
+// holding every picture makes it in memory, and the pictures must still read whole afterwards.
+#include "tags/Tags.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace vantor;
+
+std::string ScratchFile()
+{
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vantor-kept-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        std::abort();
+    ::close(fd);
+    static const std::string removed = name;
+    std::atexit([] { ::unlink(removed.c_str()); });
+    return name;
+}
+
+void Write(const std::string& file, const uint8_t* data, size_t size)
+{
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0)
+        std::abort();
+}
+
+std::vector<uint8_t> Read(const std::string& file)
+{
+    std::vector<uint8_t> bytes;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in)
+        std::abort();
+    uint8_t buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(in);
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string file = ScratchFile();
+    Write(file, data, size);
+    TTags whole, deferred;
+    deferred.DeferPictureData = true;
+    if (whole.LoadFromFile(file) != tlSuccess || deferred.LoadFromFile(file) != tlSuccess)
+        return 0;
+    // Pictures of the other formats are read before the save, as they always were.
+    for (TTagType type : { ttAPEv2, ttFlac, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+        if (deferred.IsLoaded(type))
+            return 0;
+    for (TTags* tags : { &whole, &deferred })
+        tags->SetTag("TITLE", "Fuzzed title");
+
+    TMemoryStream expected(data, size);
+    if (whole.SaveToStream(expected, ttID3v2) != tlSuccess)
+        return 0;
+    if (deferred.SaveToFile(file, ttID3v2) != tlSuccess || Read(file) != expected.Bytes())
+        std::abort();
+    if (deferred.CoverArtCount() != whole.CoverArtCount())
+        std::abort();
+    for (int i = 0; i < whole.CoverArtCount(); ++i) {
+        TCoverArt& picture = *deferred.CoverArts[size_t(i)];
+        if (!picture.LoadData() || picture.Stream.Bytes() != whole.CoverArts[size_t(i)]->Stream.Bytes())
+            std::abort();
+    }
+    return 0;
+}
