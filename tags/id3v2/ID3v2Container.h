@@ -11,7 +11,7 @@
 #include "tags/audio_attributes/ByteSource.h"
 #include "tags/audio_attributes/ChunkWalker.h"
 #include "tags/audio_attributes/SourceFileType.h"
-#include "tags/id3v2/FileEdit.h"
+#include "tags/io/FileEdit.h"
 
 #include <functional>
 

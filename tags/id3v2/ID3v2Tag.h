@@ -20,10 +20,10 @@
 #include "tags/audio_attributes/MPEGHeader.h"
 #include "tags/audio_attributes/SourceFileType.h"
 #include "tags/audio_attributes/WaveInfo.h"
-#include "tags/id3v2/FileEdit.h"
 #include "tags/id3v2/ID3v2ExtendedHeader.h"
 #include "tags/id3v2/ID3v2Frame.h"
 #include "tags/id3v2/ID3v2Result.h"
+#include "tags/io/FileEdit.h"
 
 #include <array>
 #include <cstdint>

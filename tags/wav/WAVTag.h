@@ -8,7 +8,7 @@
 
 #include "tags/WAVTagBase.h"
 #include "tags/audio_attributes/WaveInfo.h"
-#include "tags/id3v2/FileEdit.h"
+#include "tags/io/FileEdit.h"
 
 #include <array>
 #include <cstdint>

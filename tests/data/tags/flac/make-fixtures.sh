@@ -80,5 +80,11 @@ write('id3-prefixed.flac', [streaminfo, vc, [1, bytes(64)]], audio, id3)
 # odd comments: an entry without "=", one starting with "=", a TAB in a value
 odd = comments(b'vendor', [b'NOEQUALS', b'=empty name', b'Title=a\tb', b'artist=x'])
 write('odd-comments.flac', [streaminfo, [4, odd], [1, bytes(64)]], audio)
+# a picture large enough to be left in the file by a deferred load, behind the comments
+import random
+random.seed(9)
+large = struct.pack('>I', 3) + struct.pack('>I', 9) + b'image/png' + struct.pack('>I', 0) + bytes(16)
+large += struct.pack('>I', 3008) + png[:8] + random.randbytes(3000)
+write('large-picture.flac', [streaminfo, vc, [6, large], [1, bytes(64)]], audio)
 PY
 rm -f base.flac

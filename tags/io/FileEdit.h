@@ -40,6 +40,8 @@ struct TFileEdit {
     uint64_t InsertedLength() const;
     // Puts bytes in front of the inserted ones.
     void Prepend(const std::vector<uint8_t>& Bytes);
+    // Puts another edit's inserted bytes, with its kept ranges, behind these.
+    void Append(const TFileEdit& Other);
 };
 
 // Edits sorted by offset, not overlapping.

@@ -1,4 +1,4 @@
-#include "tags/id3v2/FileEdit.h"
+#include "tags/io/FileEdit.h"
 
 #include "tags/io/FileEditStream.h"
 
@@ -17,6 +17,15 @@ void TFileEdit::Prepend(const std::vector<uint8_t>& Bytes)
     Insert.insert(Insert.begin(), Bytes.begin(), Bytes.end());
     for (TKeptRange& Range : Kept)
         Range.At += Bytes.size();
+}
+
+void TFileEdit::Append(const TFileEdit& Other)
+{
+    for (TKeptRange Range : Other.Kept) {
+        Range.At += Insert.size();
+        Kept.push_back(Range);
+    }
+    Insert.insert(Insert.end(), Other.Insert.begin(), Other.Insert.end());
 }
 
 bool HasKeptRanges(const TFileEdits& Edits)
