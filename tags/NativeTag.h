@@ -6,6 +6,7 @@
 
 #include "tags/TagTypes.h"
 #include "tags/audio_attributes/AudioProperties.h"
+#include "tags/io/FileStamp.h"
 #include "tags/io/Stream.h"
 
 #include <cstdint>
@@ -38,6 +39,10 @@ constexpr uint32_t PictureLeadBytes = 1024;
 class TNativeTag {
 public:
     virtual ~TNativeTag() = default;
+
+    // The stamp of the file loaded: pictures deferred from it are only read or copied from it
+    // while it still has this stamp.
+    TFileStamp LoadedStamp;
 
     virtual bool Loaded() const = 0;
     virtual void Clear() = 0;

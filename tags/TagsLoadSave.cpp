@@ -115,6 +115,7 @@ int TTags::LoadFromFile(const std::string& fileName)
         if (FlacTag && file.Seek(0)) {
             FlacTag->DeferPictureData = DeferPictureData;
             FlacTag->LoadFromStream(file);
+            FlacTag->LoadedStamp = file.Stamp();
         }
     });
     Guarded([&] {
@@ -286,12 +287,15 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    // An ID3v2 tag saved alone into the file it came from copies them from the file instead.
-    const bool id3v2Alone = tagType == ttID3v2
-        || (tagType == ttAutomatic && IsLoaded(ttID3v2)
-            && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
-                [this](TTagType type) { return type != ttID3v2 && IsLoaded(type); }));
-    const bool keepPictures = fileName == FileName && id3v2Alone;
+    // An ID3v2 or native FLAC tag saved alone into the file it came from copies them from the
+    // file instead.
+    auto alone = [&](TTagType kind) {
+        return tagType == kind
+            || (tagType == ttAutomatic && IsLoaded(kind)
+                && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
+                    [&](TTagType type) { return type != kind && IsLoaded(type); }));
+    };
+    const bool keepPictures = fileName == FileName && (alone(ttID3v2) || alone(ttFlac));
     if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };
@@ -353,6 +357,11 @@ int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
                 picture->DeferredStamp = restored;
         if (saved.Valid() && ID3v2Tag->LoadedStamp == saved)
             ID3v2Tag->LoadedStamp = restored;
+        for (TNativeTag* tag : { static_cast<TNativeTag*>(FlacTag.get()), static_cast<TNativeTag*>(MP4Tag.get()),
+                 static_cast<TNativeTag*>(OggVorbisAndOpusTag.get()), static_cast<TNativeTag*>(WAVTag.get()),
+                 static_cast<TNativeTag*>(WMATag.get()) })
+            if (tag && saved.Valid() && tag->LoadedStamp == saved)
+                tag->LoadedStamp = restored;
     }
     return result;
 }

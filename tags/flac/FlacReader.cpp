@@ -272,6 +272,7 @@ int TFlacTag::LoadFromFile(const std::string& fileName)
         return ftrCannotOpen;
     const int result = LoadFromStream(file);
     FileName = fileName;
+    LoadedStamp = file.Stamp();
     return result;
 }
 

@@ -61,6 +61,7 @@ void TFlacTag::Clear()
     VendorString.clear();
     FExists = FLoaded = false;
     FileName.clear();
+    LoadedStamp = {};
 }
 
 void TFlacTag::Renumber(size_t from)
@@ -209,7 +210,16 @@ bool TFlacTag::SetCoverArt(int index, const TNativePicture& picture)
         return false;
     TMetaData& block = MetaBlocksCoverArts[size_t(index)];
     block.Data = BuildPictureBlock(picture);
-    PutBE32(block.MetaDataBlockHeader, uint32_t(block.Data.size()));
+    block.DeferredSize = 0;
+    // A picture without bytes that is deferred stays where it is in the loaded file: the block
+    // holds its head, and the picture follows it there.
+    if (picture.Data.empty() && picture.DeferredSize != 0 && picture.DeferredTextSize == 0
+        && picture.DeferredSize <= 0xFFFFFF) {
+        PutBE32(block.Data.data() + block.Data.size() - 4, uint32_t(picture.DeferredSize));
+        block.DeferredSize = uint32_t(picture.DeferredSize);
+        block.DataOffset = picture.DeferredOffset - block.Data.size();
+    }
+    PutBE32(block.MetaDataBlockHeader, uint32_t(block.Data.size() + block.DeferredSize));
     block.MetaDataBlockHeader[0] = fbtPicture;
     block.BlockType = fbtPicture;
     return true;
@@ -318,6 +328,7 @@ bool TFlacTag::Assign(const TNativeTag& source)
         return true;
     Clear();
     FileName = other->FileName;
+    LoadedStamp = other->LoadedStamp;
     for (const auto& comment : other->Tags) {
         TVorbisComment* copy = AddTag(comment->Name);
         copy->Format = comment->Format;

@@ -7,6 +7,7 @@
 // a new copy of the file that replaces the old one.
 
 #include "tags/VorbisCommentTagBase.h"
+#include "tags/io/FileEdit.h"
 
 #include <memory>
 #include <string>
@@ -66,7 +67,7 @@ struct TMetaData {
     std::vector<uint8_t> Data;
     int BlockType = 0;
     // A picture block loaded in part: Data holds its first bytes, which start at DataOffset of
-    // the source, and DeferredSize more follow there.
+    // the source, and DeferredSize more follow there (at DataOffset + Data.size()).
     uint64_t DataOffset = 0;
     uint32_t DeferredSize = 0;
 };
@@ -185,7 +186,10 @@ private:
     void ResetLayout();
     void Renumber(size_t from);
     int WriteFile(const std::string& fileName);
-    int WriteNative(TStream& target);
+    // With keep, deferred pictures are copied from the file target was opened on (a
+    // TFileEditStream); inPlace tells whether the metadata area kept its size.
+    int WriteNative(TStream& target, bool keep, TFileEdits& edits, bool& inPlace);
+    uint64_t DeferredPictureBytes() const;
     // With a file name a new copy of the file replaces it; without, the copy is
     // composed in memory and replaces target's content.
     int WriteOgg(TStream& target, const std::string* fileName, bool& rewrote);

@@ -18,6 +18,8 @@ namespace vantor {
 namespace {
 
 constexpr uint32_t MaxBlockLength = 0xFFFFFF;
+// The most picture bytes a save reads to patch the metadata in place rather than rewrite the file.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 void AppendBlock(std::vector<uint8_t>& out, uint8_t headerByte, const std::vector<uint8_t>& body)
 {
@@ -30,62 +32,76 @@ void AppendBlock(std::vector<uint8_t>& out, uint8_t headerByte, const std::vecto
 
 } // namespace
 
-int TFlacTag::WriteNative(TStream& target)
+int TFlacTag::WriteNative(TStream& target, bool keep, TFileEdits& edits, bool& inPlace)
 {
+    edits.clear();
+    inPlace = false;
     const std::vector<uint8_t> comments = BuildVorbisCommentBody();
     const int64_t C = int64_t(comments.size());
     const int64_t M = CalculateMetaBlocksSize(true);
     if (C > MaxBlockLength)
         return ftrError;
-    for (const auto* blocks : { &MetaBlocksCoverArts, &aMetaBlockOther })
-        for (const TMetaData& block : *blocks)
-            if (block.Data.size() > MaxBlockLength)
-                return ftrError;
+    for (const TMetaData& block : MetaBlocksCoverArts)
+        if (block.Data.size() + block.DeferredSize > MaxBlockLength || (block.DeferredSize != 0 && !keep))
+            return ftrError;
+    for (const TMetaData& block : aMetaBlockOther)
+        if (block.Data.size() > MaxBlockLength)
+            return ftrError;
 
     const bool shortPath = FVorbisIndex > 0 && FPaddingIndex == FVorbisIndex + 1 && FPadding > C - FTagSize
         && FMetaBlocksSize == M && !FPaddingFragments && !ForceReWrite;
-    std::vector<uint8_t> rebuilt;
+    // The picture blocks first; a deferred picture is copied from the file behind its head.
+    TFileEdit rebuilt;
     int64_t R = 0;
     if (!shortPath) {
-        for (const TMetaData& block : MetaBlocksCoverArts)
-            AppendBlock(rebuilt, fbtPicture, block.Data);
+        for (const TMetaData& block : MetaBlocksCoverArts) {
+            const uint32_t length = uint32_t(block.Data.size() + block.DeferredSize);
+            const uint8_t header[4] = { fbtPicture, uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length) };
+            rebuilt.Insert.insert(rebuilt.Insert.end(), header, header + 4);
+            rebuilt.Insert.insert(rebuilt.Insert.end(), block.Data.begin(), block.Data.end());
+            if (block.DeferredSize != 0)
+                rebuilt.Kept.push_back(
+                    { rebuilt.Insert.size(), block.DataOffset + block.Data.size(), block.DeferredSize });
+        }
         for (const TMetaData& block : aMetaBlockOther) {
             if (block.BlockType == fbtPadding)
                 R += 4 + int64_t(block.Data.size());
             else
-                AppendBlock(rebuilt, uint8_t(block.BlockType), block.Data);
+                AppendBlock(rebuilt.Insert, uint8_t(block.BlockType), block.Data);
         }
     }
     const int64_t T = FVorbisIndex > 0 ? FTagSize : -4;
     const int64_t E = FPaddingIndex > 0 ? FPadding : -4;
 
-    std::vector<uint8_t> area;
+    TFileEdit area;
     if (C - T >= E || FMetaBlocksSize != M || ForceReWrite) {
         // A new metadata area; the audio frames behind it move.
-        area.assign(FHeader, FHeader + 42);
-        area[4] &= 0x7F;
-        area.insert(area.end(), rebuilt.begin(), rebuilt.end());
-        AppendBlock(area, fbtVorbisComment, comments);
-        AppendBlock(
-            area, 0x80 | fbtPadding, std::vector<uint8_t>(std::min<uint32_t>(PaddingSizeToWrite, MaxBlockLength), 0));
-        return target.Replace(FDataStart, FAudioOffset - FDataStart, area.data(), area.size()) ? ftrSuccess : ftrError;
+        area = TFileEdit(FDataStart, FAudioOffset - FDataStart, std::vector<uint8_t>(FHeader, FHeader + 42));
+        area.Insert[4] &= 0x7F;
+        area.Append(rebuilt);
+        AppendBlock(area.Insert, fbtVorbisComment, comments);
+        AppendBlock(area.Insert, 0x80 | fbtPadding,
+            std::vector<uint8_t>(std::min<uint32_t>(PaddingSizeToWrite, MaxBlockLength), 0));
+    } else {
+        // In place: the metadata area keeps its size, the padding takes up the rest.
+        const int64_t P = E + T + FMetaBlocksSize + R - C - M;
+        if (P < 1 || P > MaxBlockLength)
+            return ftrError;
+        if (!shortPath)
+            area = std::move(rebuilt);
+        AppendBlock(area.Insert, fbtVorbisComment, comments);
+        area.Insert.push_back(FPaddingLast || !shortPath ? 0x80 | fbtPadding : fbtPadding);
+        area.Insert.push_back(uint8_t(P >> 16));
+        area.Insert.push_back(uint8_t(P >> 8));
+        area.Insert.push_back(uint8_t(P));
+        if (P != FPadding || !shortPath)
+            area.Insert.insert(area.Insert.end(), size_t(P), 0);
+        area.Offset = shortPath ? FVCOffset - 4 : FDataStart + 42;
+        area.RemoveLength = std::min(area.InsertedLength(), target.Size() - std::min(target.Size(), area.Offset));
+        inPlace = true;
     }
-
-    // In place: the metadata area keeps its size, the padding takes up the rest.
-    const int64_t P = E + T + FMetaBlocksSize + R - C - M;
-    if (P < 1 || P > MaxBlockLength)
-        return ftrError;
-    if (!shortPath)
-        area = rebuilt;
-    AppendBlock(area, fbtVorbisComment, comments);
-    area.push_back(FPaddingLast || !shortPath ? 0x80 | fbtPadding : fbtPadding);
-    area.push_back(uint8_t(P >> 16));
-    area.push_back(uint8_t(P >> 8));
-    area.push_back(uint8_t(P));
-    if (P != FPadding || !shortPath)
-        area.insert(area.end(), size_t(P), 0);
-    target.Seek(shortPath ? FVCOffset - 4 : FDataStart + 42);
-    return target.Write(area) ? ftrSuccess : ftrError;
+    edits.push_back(std::move(area));
+    return ApplyEdits(target, edits) ? ftrSuccess : ftrError;
 }
 
 int TFlacTag::WriteOgg(TStream& target, const std::string* fileName, bool& rewrote)
@@ -178,24 +194,37 @@ int TFlacTag::WriteOgg(TStream& target, const std::string* fileName, bool& rewro
     return ftrSuccess;
 }
 
-// Deferred pictures come in from the loaded file before anything is written.
+// Deferred pictures come in from the loaded file, unchanged since, before anything is written.
 bool TFlacTag::FetchDeferredPictures()
 {
     if (!HasDeferredPictures())
         return true;
     TFileStream file;
-    return !FileName.empty() && file.Open(FileName) && LoadDeferredPictures(file);
+    return !FileName.empty() && file.Open(FileName) && (!LoadedStamp.Valid() || file.Stamp() == LoadedStamp)
+        && LoadDeferredPictures(file);
+}
+
+uint64_t TFlacTag::DeferredPictureBytes() const
+{
+    uint64_t bytes = 0;
+    for (const TMetaData& block : MetaBlocksCoverArts)
+        bytes += block.DeferredSize;
+    return bytes;
 }
 
 int TFlacTag::SaveToFile(const std::string& fileName)
 {
     struct stat before { };
-    if (!FileExists(fileName) || ::stat(fileName.c_str(), &before) != 0 || !FetchDeferredPictures())
+    if (!FileExists(fileName) || ::stat(fileName.c_str(), &before) != 0)
         return ftrCannotOpen;
     const int result = WriteFile(fileName);
     if (result == ftrSuccess && bTAG_PreserveDate) {
+        const TFileStamp saved = TFileStamp::OfFile(fileName);
         const struct timespec times[2] = { before.st_atim, before.st_mtim };
         ::utimensat(AT_FDCWD, fileName.c_str(), times, 0);
+        // Pictures still deferred are where the save put them: only the time changed.
+        if (saved.Valid() && LoadedStamp == saved)
+            LoadedStamp = TFileStamp::OfFile(fileName);
     }
     return result;
 }
@@ -203,24 +232,56 @@ int TFlacTag::SaveToFile(const std::string& fileName)
 int TFlacTag::WriteFile(const std::string& fileName)
 {
     try {
-        TFileEditStream edit;
-        if (edit.Open(fileName) != TFileEditResult::Success)
-            return ::access(fileName.c_str(), R_OK) == 0 ? ftrCannotWrite : ftrCannotOpen;
-        if (Parse(edit, false) != ftrSuccess || !FLoaded)
-            return ftrError;
-        int result = ftrError;
-        if (StreamType == fstNativeFlac) {
-            result = WriteNative(edit);
-            if (result == ftrSuccess && edit.Commit() != TFileEditResult::Success)
-                result = ftrError;
-        } else {
-            bool rewrote = false;
-            result = WriteOgg(edit, &fileName, rewrote);
-            if (result == ftrSuccess && !rewrote && edit.Commit() != TFileEditResult::Success)
-                result = ftrError;
+        // Deferred pictures saved into the native FLAC file they were loaded from, unchanged
+        // since, are copied from it by the commit instead of being read first.
+        for (bool keep = HasDeferredPictures();; keep = false) {
+            TFileEditStream edit;
+            if (edit.Open(fileName) != TFileEditResult::Success)
+                return ::access(fileName.c_str(), R_OK) == 0 ? ftrCannotWrite : ftrCannotOpen;
+            // The file as loaded is the one being saved when it has the stamp it had then.
+            const bool loaded = LoadedStamp.Valid() && edit.Stamp() == LoadedStamp;
+            keep = keep && loaded;
+            if (!keep && !(loaded ? LoadDeferredPictures(edit) : FetchDeferredPictures()))
+                return ftrCannotOpen;
+            if (Parse(edit, false) != ftrSuccess || !FLoaded)
+                return ftrError;
+            int result = ftrError;
+            if (StreamType == fstNativeFlac) {
+                TFileEdits edits;
+                bool inPlace = false;
+                result = WriteNative(edit, keep, edits, inPlace);
+                // An area that keeps its size is patched in place, which moves the pictures in
+                // it: when they are few, they are read for that rather than rewrite the file.
+                if (keep && result == ftrSuccess && inPlace && edit.NeedsRewrite()
+                    && DeferredPictureBytes() <= InPlaceReadLimit)
+                    continue;
+                if (result == ftrSuccess && edit.Commit() != TFileEditResult::Success)
+                    result = ftrError;
+                if (keep && result == ftrSuccess) {
+                    auto block = MetaBlocksCoverArts.begin();
+                    for (const TFileEdit& e : edits)
+                        for (const TKeptRange& range : e.Kept) {
+                            while (block != MetaBlocksCoverArts.end() && block->DeferredSize == 0)
+                                ++block;
+                            if (block != MetaBlocksCoverArts.end())
+                                block->DataOffset = range.NewOffset - block->Data.size();
+                            if (block != MetaBlocksCoverArts.end())
+                                ++block;
+                        }
+                    LoadedStamp = edit.Stamp();
+                }
+            } else {
+                // Ogg FLAC pages are checksummed over the pictures: they are read.
+                if (keep)
+                    continue;
+                bool rewrote = false;
+                result = WriteOgg(edit, &fileName, rewrote);
+                if (result == ftrSuccess && !rewrote && edit.Commit() != TFileEditResult::Success)
+                    result = ftrError;
+            }
+            FExists = result == ftrSuccess;
+            return result;
         }
-        FExists = result == ftrSuccess;
-        return result;
     } catch (...) {
         return ftrError;
     }
@@ -235,7 +296,10 @@ int TFlacTag::SaveToStream(TStream& stream)
         if (Parse(stream, false) != ftrSuccess || !FLoaded)
             return ftrError;
         bool rewrote = false;
-        const int result = StreamType == fstNativeFlac ? WriteNative(stream) : WriteOgg(stream, nullptr, rewrote);
+        TFileEdits edits;
+        bool inPlace = false;
+        const int result = StreamType == fstNativeFlac ? WriteNative(stream, false, edits, inPlace)
+                                                       : WriteOgg(stream, nullptr, rewrote);
         stream.Seek(0);
         FExists = result == ftrSuccess;
         return result;

@@ -1,6 +1,7 @@
-// Saves an ID3v2 tag into a file loaded with deferred pictures, which the save copies from the
-// file instead of reading them: the file must come out byte for byte as the same save of a model
-// holding every picture makes it in memory, and the pictures must still read whole afterwards.
+// Saves an ID3v2 or FLAC tag into a file loaded with deferred pictures, which the save copies
+// from the file instead of reading them: the file must come out byte for byte as the same save
+// of a model holding every picture makes it in memory, and the pictures must still read whole
+// afterwards.
 #include "tags/Tags.h"
 
 #include <cstdio>
@@ -50,23 +51,30 @@ std::vector<uint8_t> Read(const std::string& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0)
+        return 0;
     static const std::string file = ScratchFile();
     Write(file, data, size);
     TTags whole, deferred;
     deferred.DeferPictureData = true;
     if (whole.LoadFromFile(file) != tlSuccess || deferred.LoadFromFile(file) != tlSuccess)
         return 0;
-    // Pictures of the other formats are read before the save, as they always were.
-    for (TTagType type : { ttAPEv2, ttFlac, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
-        if (deferred.IsLoaded(type))
+    // The kinds whose saves keep pictures in the file: ID3v2 and FLAC, each the one loaded.
+    // Pictures of the other kinds are read before a save, as they always were.
+    const TTagType type = deferred.IsLoaded(ttFlac) ? ttFlac : ttID3v2;
+    for (TTagType other : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
+        if (other != type && deferred.IsLoaded(other))
             return 0;
+    // A title that fits the padding most tags have, or one that grows the tag past it (the
+    // last byte chooses).
+    const std::string title = (data[size - 1] & 1) ? std::string(5000, 't') : "Fuzzed title";
     for (TTags* tags : { &whole, &deferred })
-        tags->SetTag("TITLE", "Fuzzed title");
+        tags->SetTag("TITLE", title);
 
     TMemoryStream expected(data, size);
-    if (whole.SaveToStream(expected, ttID3v2) != tlSuccess)
+    if (whole.SaveToStream(expected, type) != tlSuccess)
         return 0;
-    if (deferred.SaveToFile(file, ttID3v2) != tlSuccess || Read(file) != expected.Bytes())
+    if (deferred.SaveToFile(file, type) != tlSuccess || Read(file) != expected.Bytes())
         std::abort();
     if (deferred.CoverArtCount() != whole.CoverArtCount())
         std::abort();

@@ -169,6 +169,7 @@ int TID3v2Tag::SaveIntoFile(const std::filesystem::path& Name, bool KeepDeferred
             return id3v2ErrorOpeningFile;
         if (KeepDeferred && (!LoadedStamp.Valid() || File.Stamp() != LoadedStamp))
             return id3v2Success;
+        Kept = KeepDeferred;
         const bool Exclusive = !File.Existed() || File.LockExclusive();
         TStreamByteSource Source(File);
         TFileEdits Edits;
@@ -180,17 +181,18 @@ int TID3v2Tag::SaveIntoFile(const std::filesystem::path& Name, bool KeepDeferred
                           },
                           Edits)
                                             : PlanID3v2Removal(Source, Edits);
-        // A tag that fits where the old one was is patched in place, which moves the kept
-        // pictures: the few bytes they are in are read after all.
-        if (KeepDeferred && R == id3v2Success && FitsInPlace(Edits) && DeferredBytes() <= InPlaceReadLimit)
-            return id3v2Success;
-        Kept = KeepDeferred;
         if (R != id3v2Success)
             return R;
         if (Edits.empty())
             return Empty;
         if (!ApplyEdits(File, Edits))
             return id3v2ErrorSaving;
+        // A tag that fits where the old one was is patched in place unless kept pictures move
+        // in it: then the few bytes they are in are read after all.
+        if (KeepDeferred && File.NeedsRewrite() && FitsInPlace(Edits) && DeferredBytes() <= InPlaceReadLimit) {
+            Kept = false;
+            return id3v2Success;
+        }
         // Moving the audio replaces the whole file, which must not happen under another user.
         if (File.NeedsRewrite() && !Exclusive)
             return id3v2NeedExclusiveAccess;

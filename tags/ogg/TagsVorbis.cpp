@@ -63,7 +63,10 @@ void LoadComments(TTags& tags, const TVorbisCommentTagBase& tag, bool namedByOrd
     }
 }
 
-void SaveComments(TTags& tags, TVorbisCommentTagBase& tag)
+// With keepFrom, a picture still deferred in that file, as it was when loaded, goes to the
+// format object without its bytes, to be copied from the file by the save; any other picture
+// is read first. False when a picture cannot be read.
+bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* keepFrom)
 {
     tag.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
     tag.PaddingSizeToWrite = tags.PaddingSizeToWrite;
@@ -81,6 +84,11 @@ void SaveComments(TTags& tags, TVorbisCommentTagBase& tag)
     }
     tag.DeleteAllPictures();
     for (const auto& cover : tags.CoverArts) {
+        const bool keep = keepFrom && cover->Deferred() && cover->DeferredTextSize == 0
+            && cover->DeferredFile == *keepFrom && cover->DeferredStamp.Valid()
+            && cover->DeferredStamp == tag.LoadedStamp;
+        if (!keep && !cover->LoadData())
+            return false;
         TNativePicture picture;
         picture.Name = cover->Name;
         picture.CoverType = cover->CoverType;
@@ -91,7 +99,34 @@ void SaveComments(TTags& tags, TVorbisCommentTagBase& tag)
         picture.ColorDepth = cover->ColorDepth;
         picture.NoOfColors = cover->NoOfColors;
         picture.Data = cover->Stream.Bytes();
+        if (keep) {
+            picture.DeferredOffset = cover->DeferredOffset;
+            picture.DeferredSize = cover->DeferredSize;
+        }
         tag.AddPicture(picture);
+    }
+    return true;
+}
+
+// Pictures the save kept follow it: to where it put them in the file, or into memory when it
+// read them after all.
+void FollowKeptPictures(TTags& tags, const TVorbisCommentTagBase& tag)
+{
+    for (int i = 0; i < tag.PictureCount() && i < int(tags.CoverArts.size()); ++i) {
+        TCoverArt& cover = *tags.CoverArts[size_t(i)];
+        if (!cover.Deferred())
+            continue;
+        TNativePicture picture = tag.Picture(i);
+        if (picture.DeferredSize != 0) {
+            cover.DeferredOffset = picture.DeferredOffset;
+            cover.DeferredStamp = tag.LoadedStamp;
+        } else if (!picture.Data.empty()) {
+            cover.Stream.Bytes() = std::move(picture.Data);
+            cover.Stream.Seek(0);
+            cover.DeferredFile.clear();
+            cover.DeferredOffset = cover.DeferredSize = 0;
+            cover.DeferredStamp = {};
+        }
     }
 }
 
@@ -113,15 +148,21 @@ int TTags::SaveFlacTag(const std::string& fileName, TStream* stream)
 {
     if (!FlacTag)
         return FormatErrorCode;
-    SaveComments(*this, *FlacTag);
-    return stream ? FlacTag->SaveToStream(*stream) : FlacTag->SaveToFile(fileName);
+    if (!SaveComments(*this, *FlacTag, stream || fileName != FileName ? nullptr : &fileName))
+        return FormatErrorCode;
+    if (stream)
+        return FlacTag->SaveToStream(*stream);
+    const int result = FlacTag->SaveToFile(fileName);
+    FollowKeptPictures(*this, *FlacTag);
+    return result;
 }
 
 int TTags::SaveOggVorbisAndOpusTag(const std::string& fileName, TStream* stream)
 {
     if (!OggVorbisAndOpusTag)
         return FormatErrorCode;
-    SaveComments(*this, *OggVorbisAndOpusTag);
+    if (!SaveComments(*this, *OggVorbisAndOpusTag, nullptr))
+        return FormatErrorCode;
     return stream ? OggVorbisAndOpusTag->SaveToStream(*stream) : OggVorbisAndOpusTag->SaveToFile(fileName);
 }
 

@@ -189,20 +189,29 @@ TEST(DeferredPictures, SaveFailsWhenTheFileLostThem)
     }
 }
 
-// An ID3v2 tag saved into the file it was loaded from copies the deferred pictures from the
-// file: they stay deferred, now at their new place, through saves that move the audio either
-// way, also when the file keeps its date. A tag that fits where the old one was is patched in
-// place, and the pictures it moves are read.
-TEST(DeferredPictures, ID3v2SavesCopyThemFromTheFile)
+// An ID3v2 or native FLAC tag saved into the file it was loaded from copies the deferred
+// pictures from the file: they stay deferred, now at their new place, through saves that move
+// the audio either way, also when the file keeps its date. A tag patched in place reads the
+// pictures it moves (ID3v2 keeps them behind the text frames; FLAC puts them in front).
+struct TKeptCase {
+    const char* Fixture;
+    TTagType Type;
+    bool ReadWhenPatched;
+};
+
+class KeptPicturesOf : public ::testing::TestWithParam<TKeptCase> { };
+
+TEST_P(KeptPicturesOf, SavesCopyThemFromTheFile)
 {
     const bool checkAudio = Have("ffmpeg -version");
-    const std::string file = ScratchCopy("plain.mp3", ScratchDir("DeferredPicturesKept"));
+    const TKeptCase& c = GetParam();
+    const std::string file = ScratchCopy(c.Fixture, ScratchDir(std::string("DeferredPicturesKept-") + c.Fixture));
     {
         TTags tags;
         ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
         AddPictures(tags);
         tags.PaddingSizeToWrite = 100;
-        ASSERT_EQ(tags.SaveToFile(file, ttID3v2), tlSuccess);
+        ASSERT_EQ(tags.SaveToFile(file, c.Type), tlSuccess);
     }
     const std::string audio = checkAudio ? AudioMD5(file) : std::string();
     const std::vector<TPicture> expected = Pictures();
@@ -211,15 +220,16 @@ TEST(DeferredPictures, ID3v2SavesCopyThemFromTheFile)
     tags.DeferPictureData = true;
     tags.PaddingSizeToWrite = 100;
     ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
-    ASSERT_FALSE(tags.IsLoaded(ttID3v1) || tags.IsLoaded(ttAPEv2));
+    for (TTagType other : { ttAPEv2, ttID3v1, ttID3v2, ttFlac })
+        ASSERT_EQ(tags.IsLoaded(other), other == c.Type);
     const struct {
         const char* Comment;
         size_t Length;
-        bool PreserveDate, StayDeferred;
+        bool PreserveDate, Patched;
     } saves[] = {
-        { "grows past the padding", 30000, false, true },
-        { "shrinks below it", 3000, true, true },
-        { "the same size again", 3000, false, false },
+        { "grows past the padding", 30000, false, false },
+        { "shrinks below it", 3000, true, false },
+        { "grows into the padding", 3050, false, true },
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.Comment);
@@ -228,8 +238,9 @@ TEST(DeferredPictures, ID3v2SavesCopyThemFromTheFile)
         tags.SetTag("COMMENT", comment);
         tags.PreserveFileDate = save.PreserveDate;
         ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
-        EXPECT_EQ(tags.CoverArts[0]->Deferred(), save.StayDeferred);
-        EXPECT_EQ(tags.CoverArts[2]->Deferred(), save.StayDeferred);
+        const bool deferred = !(save.Patched && c.ReadWhenPatched);
+        EXPECT_EQ(tags.CoverArts[0]->Deferred(), deferred);
+        EXPECT_EQ(tags.CoverArts[2]->Deferred(), deferred);
         ExpectPicturesWhole(file);
         if (checkAudio) {
             EXPECT_EQ(AudioMD5(file), audio);
@@ -240,6 +251,13 @@ TEST(DeferredPictures, ID3v2SavesCopyThemFromTheFile)
         EXPECT_EQ(tags.CoverArts[i]->Stream.Bytes(), expected[i].Bytes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
+    ::testing::Values(TKeptCase { "plain.mp3", ttID3v2, true }, TKeptCase { "plain.flac", ttFlac, false }),
+    [](const ::testing::TestParamInfo<TKeptCase>& info) {
+        const std::string name = info.param.Fixture;
+        return name.substr(name.find('.') + 1);
+    });
 
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
 // straight after a deferred load fetch the pictures from the file they were loaded from.
