@@ -54,6 +54,8 @@ public:
     virtual bool CoverPlace(int index, uint64_t& offset, uint64_t& size) const = 0;
     virtual void DeleteCovers() = 0;
     virtual void AddCover(const std::vector<uint8_t>& data, uint32_t dataType) = 0;
+    // A cover left in the loaded file, size bytes at offset: a save copies it from there.
+    virtual void AddDeferredCover(uint64_t offset, uint64_t size, uint32_t dataType) = 0;
 };
 
 } // namespace vantor

@@ -136,6 +136,7 @@ int TTags::LoadFromFile(const std::string& fileName)
         if (MP4Tag && file.Seek(0)) {
             MP4Tag->DeferPictureData = DeferPictureData;
             MP4Tag->LoadFromStream(file);
+            MP4Tag->LoadedStamp = file.Stamp();
         }
     });
     Guarded([&] {
@@ -287,15 +288,15 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    // An ID3v2 or native FLAC tag saved alone into the file it came from copies them from the
-    // file instead.
+    // An ID3v2, native FLAC or MP4 tag saved alone into the file it came from copies them from
+    // the file instead.
     auto alone = [&](TTagType kind) {
         return tagType == kind
             || (tagType == ttAutomatic && IsLoaded(kind)
                 && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
                     [&](TTagType type) { return type != kind && IsLoaded(type); }));
     };
-    const bool keepPictures = fileName == FileName && (alone(ttID3v2) || alone(ttFlac));
+    const bool keepPictures = fileName == FileName && (alone(ttID3v2) || alone(ttFlac) || alone(ttMP4));
     if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };

@@ -1,7 +1,7 @@
-// Saves an ID3v2 or FLAC tag into a file loaded with deferred pictures, which the save copies
-// from the file instead of reading them: the file must come out byte for byte as the same save
-// of a model holding every picture makes it in memory, and the pictures must still read whole
-// afterwards.
+// Saves an ID3v2, FLAC or MP4 tag into a file loaded with deferred pictures, which the save
+// copies from the file instead of reading them: the file must come out byte for byte as the
+// same save of a model holding every picture makes it in memory, and the pictures must still
+// read whole afterwards.
 #include "tags/Tags.h"
 
 #include <cstdio>
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     deferred.DeferPictureData = true;
     if (whole.LoadFromFile(file) != tlSuccess || deferred.LoadFromFile(file) != tlSuccess)
         return 0;
-    // The kinds whose saves keep pictures in the file: ID3v2 and FLAC, each the one loaded.
-    // Pictures of the other kinds are read before a save, as they always were.
-    const TTagType type = deferred.IsLoaded(ttFlac) ? ttFlac : ttID3v2;
+    // The kinds whose saves keep pictures in the file: ID3v2, FLAC and MP4, each the one
+    // loaded. Pictures of the other kinds are read before a save, as they always were.
+    const TTagType type = deferred.IsLoaded(ttFlac) ? ttFlac : deferred.IsLoaded(ttMP4) ? ttMP4 : ttID3v2;
     for (TTagType other : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
         if (other != type && deferred.IsLoaded(other))
             return 0;

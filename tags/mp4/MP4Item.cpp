@@ -134,13 +134,16 @@ void TMP4AtomData::Assign(const TMP4AtomData& source)
     Reserved = source.Reserved;
 }
 
-void TMP4AtomData::Write(std::vector<uint8_t>& out) const
+void TMP4AtomData::Write(TFileEdit& out) const
 {
-    AppendBE32(out, uint32_t(16 + Data.size()));
-    out.insert(out.end(), { 'd', 'a', 't', 'a' });
-    AppendBE32(out, DataType);
-    AppendBE32(out, Reserved);
-    out.insert(out.end(), Data.begin(), Data.end());
+    AppendBE32(out.Insert, uint32_t(16 + ValueSize()));
+    out.Insert.insert(out.Insert.end(), { 'd', 'a', 't', 'a' });
+    AppendBE32(out.Insert, DataType);
+    AppendBE32(out.Insert, Reserved);
+    if (DeferredSize != 0)
+        out.Kept.push_back({ out.Insert.size(), DeferredOffset, DeferredSize });
+    else
+        out.Insert.insert(out.Insert.end(), Data.begin(), Data.end());
 }
 
 void TMP4AtomData::Delete() { Parent->DeleteData(Index); }
@@ -222,18 +225,18 @@ uint64_t TMP4Atom::CalculateAtomSize() const
     if (!name.Data.empty())
         size += 8 + name.Data.size();
     for (const auto& data : Datas)
-        size += 16 + data->Data.size();
+        size += 16 + data->ValueSize();
     return size;
 }
 
-void TMP4Atom::Write(std::vector<uint8_t>& out) const
+void TMP4Atom::Write(TFileEdit& out) const
 {
-    AppendAtomHeader(out, CalculateAtomSize(), ID);
+    AppendAtomHeader(out.Insert, CalculateAtomSize(), ID);
     auto body = [&out](const char* type, const std::vector<uint8_t>& data) {
         if (data.empty())
             return;
-        AppendAtomHeader(out, 8 + data.size(), type);
-        out.insert(out.end(), data.begin(), data.end());
+        AppendAtomHeader(out.Insert, 8 + data.size(), type);
+        out.Insert.insert(out.Insert.end(), data.begin(), data.end());
     };
     body("mean", mean.Data);
     body("name", name.Data);

@@ -4,6 +4,7 @@
 // "data" atoms.
 
 #include "tags/TagTypes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/mp4/MP4Atoms.h"
 
 #include <cstdint>
@@ -83,7 +84,10 @@ public:
     void SetAsList(const TNameValueList& list);
     void Clear();
     void Assign(const TMP4AtomData& source);
-    void Write(std::vector<uint8_t>& out) const;
+    // The bytes of the whole value, deferred or not.
+    uint64_t ValueSize() const { return DeferredSize != 0 ? DeferredSize : Data.size(); }
+    // A deferred value goes into out's kept ranges, to be copied from the file.
+    void Write(TFileEdit& out) const;
     // Asks the parent item to delete this data atom (which frees it).
     void Delete();
 
@@ -135,7 +139,7 @@ public:
 
     void Clear();
     uint64_t CalculateAtomSize() const;
-    void Write(std::vector<uint8_t>& out) const;
+    void Write(TFileEdit& out) const;
     // Asks the tag to delete this item (which frees it).
     void Delete();
     bool DeleteData(int atomIndex);

@@ -275,6 +275,7 @@ int TMP4Tag::LoadFromFile(const std::string& fileName)
         return mp4FileError;
     const int result = LoadFromStream(stream);
     FileName = fileName;
+    LoadedStamp = stream.Stamp();
     return result;
 }
 

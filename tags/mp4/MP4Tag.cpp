@@ -26,6 +26,7 @@ void TMP4Tag::ResetProperties()
 void TMP4Tag::Clear()
 {
     Atoms.clear();
+    LoadedStamp = {};
     ResetProperties();
     Version = 0;
     Flags = 0;
@@ -247,6 +248,23 @@ bool TMP4Tag::LoadDeferredCovers(TStream& source)
     return all;
 }
 
+uint64_t TMP4Tag::DeferredCoverBytes() const
+{
+    uint64_t bytes = 0;
+    for (const auto& atom : Atoms)
+        for (const auto& data : atom->Datas)
+            bytes += data->DeferredSize;
+    return bytes;
+}
+
+void TMP4Tag::AddDeferredCover(uint64_t offset, uint64_t size, uint32_t dataType)
+{
+    TMP4AtomData* item = FindOrAdd("covr").AddData();
+    item->DeferredOffset = offset;
+    item->DeferredSize = size;
+    item->DataType = dataType;
+}
+
 void TMP4Tag::AddCover(const std::vector<uint8_t>& data, uint32_t dataType)
 {
     TMP4AtomData* item = FindOrAdd("covr").AddData();
@@ -286,6 +304,7 @@ void TMP4Tag::Assign(const TMP4Tag& source)
         return;
     Clear();
     FileName = source.FileName;
+    LoadedStamp = source.LoadedStamp;
     FLoaded = source.FLoaded;
     Version = source.Version;
     Flags = source.Flags;

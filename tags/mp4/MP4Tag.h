@@ -64,7 +64,16 @@ public:
     // Throws TMP4Error on a damaged atom structure and std::runtime_error when
     // the stream refuses a write; a failed chunk-offset shift returns 11 or 12
     // before anything is written.
-    int SaveToStream(TStream& stream, bool keepPadding, const std::string& fileName);
+    int SaveToStream(TStream& stream, bool keepPadding, const std::string& fileName)
+    {
+        TFileEdits edits;
+        return SaveToStream(stream, keepPadding, fileName, false, edits);
+    }
+    // With keepCovers, deferred covers are copied from the file stream was opened on, a
+    // TFileEditStream on the loaded file, unchanged; otherwise they are fetched first. edits are
+    // the changes made, with the covers' new places.
+    int SaveToStream(
+        TStream& stream, bool keepPadding, const std::string& fileName, bool keepCovers, TFileEdits& edits);
 
     TMP4Atom* AddAtom(const std::string& atomName);
     int Count() const { return int(Atoms.size()); }
@@ -161,10 +170,13 @@ public:
     // Reads deferred covers whole from source (what was loaded); false when it no longer holds
     // them. A save fetches them from FileName itself.
     bool LoadDeferredCovers(TStream& source);
+    uint64_t DeferredCoverBytes() const;
     void DeleteCovers() override { DeleteAllAtoms("covr"); }
     void AddCover(const std::vector<uint8_t>& data, uint32_t dataType) override;
+    void AddDeferredCover(uint64_t offset, uint64_t size, uint32_t dataType) override;
 
 private:
+    bool FetchDeferredCovers();
     friend class TMP4Reader;
     void Renumber(size_t from);
     void ResetProperties();

@@ -9,12 +9,16 @@
 #include "tags/io/FileStream.h"
 #include "tags/mp4/MP4Tag.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
 namespace vantor {
 
 namespace {
+
+// The most cover bytes a save reads to patch the moov in place rather than rewrite the file.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 // The atoms of the old moov that a save carries over, by the level they go back to.
 struct TCarriedAtoms {
@@ -248,14 +252,22 @@ TLayout Measure(const TCarriedAtoms& carried, uint64_t items, uint64_t handler, 
 
 } // namespace
 
-int TMP4Tag::SaveToStream(TStream& stream, bool keepPadding, const std::string& fileName)
+// Deferred covers come in from the loaded file, unchanged since, before anything is written.
+bool TMP4Tag::FetchDeferredCovers()
 {
-    // Deferred covers come in from the loaded file before anything is written.
-    if (HasDeferredCovers()) {
-        TFileStream source;
-        if (FileName.empty() || !source.Open(FileName) || !LoadDeferredCovers(source))
-            return mp4FileError;
-    }
+    if (!HasDeferredCovers())
+        return true;
+    TFileStream source;
+    return !FileName.empty() && source.Open(FileName) && (!LoadedStamp.Valid() || source.Stamp() == LoadedStamp)
+        && LoadDeferredCovers(source);
+}
+
+int TMP4Tag::SaveToStream(
+    TStream& stream, bool keepPadding, const std::string& fileName, bool keepCovers, TFileEdits& edits)
+{
+    edits.clear();
+    if (!keepCovers && !FetchDeferredCovers())
+        return mp4FileError;
     const uint64_t items = Atoms.empty() ? 8 : CalculateSize();
     FLoaded = false;
     FileName = fileName;
@@ -324,8 +336,8 @@ int TMP4Tag::SaveToStream(TStream& stream, bool keepPadding, const std::string& 
             return mp4FragmentOffsets;
     }
 
-    std::vector<uint8_t> out;
-    out.reserve(size_t(layout.Moov));
+    TFileEdit edit;
+    std::vector<uint8_t>& out = edit.Insert;
     AppendAtomHeader(out, layout.Moov, "moov");
     out.insert(out.end(), carried.Moov.begin(), carried.Moov.end());
     AppendAtomHeader(out, layout.Udta, "udta");
@@ -338,16 +350,16 @@ int TMP4Tag::SaveToStream(TStream& stream, bool keepPadding, const std::string& 
     out.insert(out.end(), carried.Meta.begin(), carried.Meta.end());
     AppendAtomHeader(out, items, "ilst");
     for (const auto& atom : Atoms)
-        atom->Write(out);
+        atom->Write(edit);
     if (padding) {
         const size_t start = out.size();
         AppendAtomHeader(out, padding, "free");
         out.resize(start + size_t(padding), 0);
     }
 
-    bool written;
     if (moovFound) {
-        written = stream.Replace(moov.Position, available, out.data(), out.size());
+        edit.Offset = moov.Position;
+        edit.RemoveLength = available;
     } else {
         // A last atom that runs past the end of the file (cut off) would swallow
         // the new moov; one that runs to the end gets its real size first.
@@ -362,9 +374,11 @@ int TMP4Tag::SaveToStream(TStream& stream, bool keepPadding, const std::string& 
                 throw std::runtime_error("cannot write");
         }
         // Behind the last whole atom: a tail too short for an atom stays behind the moov.
-        written = stream.Replace(walked, 0, out.data(), out.size());
+        edit.Offset = walked;
     }
-    if (!written)
+    const uint64_t written = edit.InsertedLength();
+    edits.push_back(std::move(edit));
+    if (!ApplyEdits(stream, edits))
         throw std::runtime_error("cannot write");
     // The fragments moved with everything behind the moov.
     for (const TOffsetPatch& patch : patches) {
@@ -377,7 +391,7 @@ int TMP4Tag::SaveToStream(TStream& stream, bool keepPadding, const std::string& 
         if (!stream.Seek(position) || !stream.Write(value, patch.Wide ? 8 : 4))
             throw std::runtime_error("cannot write");
     }
-    FBytesWritten = out.size();
+    FBytesWritten = written;
     return mp4Success;
 }
 
@@ -395,17 +409,43 @@ int TMP4Tag::SaveToStream(TStream& stream)
 int TMP4Tag::SaveToFile(const std::string& fileName, bool keepPadding)
 {
     try {
-        TFileEditStream file;
-        if (file.Open(fileName, true) != TFileEditResult::Success)
-            return mp4FileError;
-        const int result = SaveToStream(file, keepPadding, fileName);
-        if (result != mp4Success)
-            return result;
-        const uint64_t moovBytes = FBytesWritten;
-        if (file.Commit() != TFileEditResult::Success)
-            return mp4FileError;
-        FBytesWritten = file.Rewrote() ? file.Size() : moovBytes;
-        return mp4Success;
+        // Deferred covers saved into the file they were loaded from, unchanged since, are copied
+        // from it by the commit instead of being read first.
+        for (bool keep = HasDeferredCovers();; keep = false) {
+            TFileEditStream file;
+            if (file.Open(fileName, true) != TFileEditResult::Success)
+                return mp4FileError;
+            // The file as loaded is the one being saved when it has the stamp it had then.
+            const bool loaded = LoadedStamp.Valid() && file.Stamp() == LoadedStamp;
+            keep = keep && loaded;
+            if (!keep && !(loaded ? LoadDeferredCovers(file) : FetchDeferredCovers()))
+                return mp4FileError;
+            const uint64_t deferred = DeferredCoverBytes();
+            TFileEdits edits;
+            const int result = SaveToStream(file, keepPadding, fileName, keep, edits);
+            if (result != mp4Success)
+                return result;
+            // A moov that keeps its size is patched in place, which moves the covers in it:
+            // when they are few, they are read for that rather than rewrite the file.
+            if (keep && file.NeedsRewrite() && deferred <= InPlaceReadLimit
+                && std::all_of(edits.begin(), edits.end(),
+                    [](const TFileEdit& e) { return e.InsertedLength() == e.RemoveLength; }))
+                continue;
+            const uint64_t moovBytes = FBytesWritten;
+            if (file.Commit() != TFileEditResult::Success)
+                return mp4FileError;
+            FBytesWritten = file.Rewrote() ? file.Size() : moovBytes;
+            if (keep) {
+                // The kept covers are where the commit put them, in the file as written.
+                auto range = edits.front().Kept.begin();
+                for (const auto& atom : Atoms)
+                    for (const auto& data : atom->Datas)
+                        if (data->DeferredSize != 0 && range != edits.front().Kept.end())
+                            data->DeferredOffset = (range++)->NewOffset;
+                LoadedStamp = file.Stamp();
+            }
+            return mp4Success;
+        }
     } catch (const std::exception&) {
         return mp4FileError;
     }

@@ -163,10 +163,45 @@ int TTags::SaveMP4Tag(const std::string& fileName, TStream* stream)
         }
     }
 
+    // A cover still in the file the tag was loaded from, as it was then, stays there: the save
+    // copies it from the file.
     tag.DeleteCovers();
-    for (const auto& picture : CoverArts)
-        tag.AddCover(picture->Stream.Bytes(), 13);
-    return stream ? tag.SaveToStream(*stream) : tag.SaveToFile(fileName);
+    std::vector<TCoverArt*> kept;
+    for (const auto& picture : CoverArts) {
+        const bool keep = !stream && fileName == FileName && picture->Deferred() && picture->DeferredTextSize == 0
+            && picture->DeferredFile == fileName && picture->DeferredStamp.Valid()
+            && picture->DeferredStamp == tag.LoadedStamp;
+        if (!keep && !picture->LoadData())
+            return FormatErrorCode;
+        if (keep) {
+            tag.AddDeferredCover(picture->DeferredOffset, picture->DeferredSize, 13);
+            kept.push_back(picture.get());
+        } else {
+            tag.AddCover(picture->Stream.Bytes(), 13);
+            kept.push_back(nullptr);
+        }
+    }
+    if (stream)
+        return tag.SaveToStream(*stream);
+    const int result = tag.SaveToFile(fileName);
+    // Kept covers follow the save: to their new place in the file, or into memory when the save
+    // read them after all.
+    for (int i = 0; i < int(kept.size()) && i < tag.CoverCount(); ++i) {
+        TCoverArt* picture = kept[size_t(i)];
+        if (!picture)
+            continue;
+        if (uint64_t offset = 0, size = 0; tag.CoverPlace(i, offset, size)) {
+            picture->DeferredOffset = offset;
+            picture->DeferredStamp = tag.LoadedStamp;
+        } else {
+            picture->Stream.Bytes() = tag.Cover(i);
+            picture->Stream.Seek(0);
+            picture->DeferredFile.clear();
+            picture->DeferredOffset = picture->DeferredSize = 0;
+            picture->DeferredStamp = {};
+        }
+    }
+    return result;
 }
 
 } // namespace vantor

@@ -189,14 +189,15 @@ TEST(DeferredPictures, SaveFailsWhenTheFileLostThem)
     }
 }
 
-// An ID3v2 or native FLAC tag saved into the file it was loaded from copies the deferred
+// An ID3v2, native FLAC or MP4 tag saved into the file it was loaded from copies the deferred
 // pictures from the file: they stay deferred, now at their new place, through saves that move
 // the audio either way, also when the file keeps its date. A tag patched in place reads the
-// pictures it moves (ID3v2 keeps them behind the text frames; FLAC puts them in front).
+// pictures it moves: ID3v2 and MP4 keep them behind the text, FLAC puts them in front, and
+// MP4 also patches a tag that shrank, padding the rest.
 struct TKeptCase {
     const char* Fixture;
     TTagType Type;
-    bool ReadWhenPatched;
+    bool ReadBy[3]; // by each of the saves below
 };
 
 class KeptPicturesOf : public ::testing::TestWithParam<TKeptCase> { };
@@ -220,27 +221,27 @@ TEST_P(KeptPicturesOf, SavesCopyThemFromTheFile)
     tags.DeferPictureData = true;
     tags.PaddingSizeToWrite = 100;
     ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
-    for (TTagType other : { ttAPEv2, ttID3v1, ttID3v2, ttFlac })
+    for (TTagType other : { ttAPEv2, ttID3v1, ttID3v2, ttFlac, ttMP4 })
         ASSERT_EQ(tags.IsLoaded(other), other == c.Type);
     const struct {
         const char* Comment;
         size_t Length;
-        bool PreserveDate, Patched;
+        bool PreserveDate;
     } saves[] = {
-        { "grows past the padding", 30000, false, false },
-        { "shrinks below it", 3000, true, false },
-        { "grows into the padding", 3050, false, true },
+        { "grows past the padding", 30000, false },
+        { "shrinks below it", 3000, true },
+        { "grows into the padding", 3050, false },
     };
-    for (const auto& save : saves) {
+    for (size_t s = 0; s < std::size(saves); ++s) {
+        const auto& save = saves[s];
         SCOPED_TRACE(save.Comment);
         std::string comment = save.Comment;
         comment.resize(save.Length, 'c');
         tags.SetTag("COMMENT", comment);
         tags.PreserveFileDate = save.PreserveDate;
         ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
-        const bool deferred = !(save.Patched && c.ReadWhenPatched);
-        EXPECT_EQ(tags.CoverArts[0]->Deferred(), deferred);
-        EXPECT_EQ(tags.CoverArts[2]->Deferred(), deferred);
+        EXPECT_EQ(tags.CoverArts[0]->Deferred(), !c.ReadBy[s]);
+        EXPECT_EQ(tags.CoverArts[2]->Deferred(), !c.ReadBy[s]);
         ExpectPicturesWhole(file);
         if (checkAudio) {
             EXPECT_EQ(AudioMD5(file), audio);
@@ -253,7 +254,9 @@ TEST_P(KeptPicturesOf, SavesCopyThemFromTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
-    ::testing::Values(TKeptCase { "plain.mp3", ttID3v2, true }, TKeptCase { "plain.flac", ttFlac, false }),
+    ::testing::Values(TKeptCase { "plain.mp3", ttID3v2, { false, false, true } },
+        TKeptCase { "plain.flac", ttFlac, { false, false, false } },
+        TKeptCase { "plain.m4a", ttMP4, { false, true, true } }),
     [](const ::testing::TestParamInfo<TKeptCase>& info) {
         const std::string name = info.param.Fixture;
         return name.substr(name.find('.') + 1);

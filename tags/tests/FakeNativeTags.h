@@ -203,6 +203,8 @@ public:
         Covers.push_back(data);
         CoverTypes.push_back(type);
     }
+    // The fake loads no file, so no cover of it is ever left in one.
+    void AddDeferredCover(uint64_t, uint64_t, uint32_t type) override { AddCover({}, type); }
 };
 
 struct TFakeFrame {

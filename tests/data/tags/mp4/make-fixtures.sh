@@ -55,6 +55,16 @@ def tag(name, target):
 tag('aac-moov-last.m4a', 'aac-mutagen.m4a')
 tag('alac.m4a', 'alac-mutagen.m4a')
 
+# A cover large enough to be left in the file by a deferred load, in a file whose moov comes
+# first, so that a save that grows it moves the audio.
+import random
+random.seed(9)
+open('large-cover.m4a', 'wb').write(open('aac-faststart.m4a', 'rb').read())
+f = MP4('large-cover.m4a')
+f['\xa9nam'] = ['Title']
+f['covr'] = [MP4Cover(PNG[:8] + random.randbytes(3000), imageformat=MP4Cover.FORMAT_PNG)]
+f.save()
+
 def atoms(data, start, end):
     at = start
     while at + 8 <= end:
