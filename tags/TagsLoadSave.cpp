@@ -108,8 +108,10 @@ int TTags::LoadFromFile(const std::string& fileName)
     Guarded([&] {
         file.Seek(0);
         APEv2Tag->DeferPictureData = DeferPictureData;
-        if (APEv2Tag->LoadFromStream(file) == 0 || APEv2Tag->Loaded)
+        if (APEv2Tag->LoadFromStream(file) == 0 || APEv2Tag->Loaded) {
             APEv2Tag->FileName = fileName;
+            APEv2Tag->LoadedStamp = file.Stamp();
+        }
     });
     Guarded([&] {
         if (FlacTag && file.Seek(0)) {
@@ -288,15 +290,16 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    // An ID3v2, native FLAC or MP4 tag saved alone into the file it came from copies them from
-    // the file instead.
+    // An APEv2, ID3v2, native FLAC or MP4 tag saved alone into the file it came from copies them
+    // from the file instead.
     auto alone = [&](TTagType kind) {
         return tagType == kind
             || (tagType == ttAutomatic && IsLoaded(kind)
                 && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
                     [&](TTagType type) { return type != kind && IsLoaded(type); }));
     };
-    const bool keepPictures = fileName == FileName && (alone(ttID3v2) || alone(ttFlac) || alone(ttMP4));
+    const bool keepPictures =
+        fileName == FileName && (alone(ttAPEv2) || alone(ttID3v2) || alone(ttFlac) || alone(ttMP4));
     if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };
@@ -356,8 +359,9 @@ int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
         for (const auto& picture : CoverArts)
             if (picture->Deferred() && saved.Valid() && picture->DeferredStamp == saved)
                 picture->DeferredStamp = restored;
-        if (saved.Valid() && ID3v2Tag->LoadedStamp == saved)
-            ID3v2Tag->LoadedStamp = restored;
+        for (TFileStamp* stamp : { &ID3v2Tag->LoadedStamp, &APEv2Tag->LoadedStamp })
+            if (saved.Valid() && *stamp == saved)
+                *stamp = restored;
         for (TNativeTag* tag : { static_cast<TNativeTag*>(FlacTag.get()), static_cast<TNativeTag*>(MP4Tag.get()),
                  static_cast<TNativeTag*>(OggVorbisAndOpusTag.get()), static_cast<TNativeTag*>(WAVTag.get()),
                  static_cast<TNativeTag*>(WMATag.get()) })

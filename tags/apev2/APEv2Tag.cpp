@@ -16,6 +16,8 @@ namespace vantor {
 namespace {
 
 constexpr uint64_t FooterSize = 32;
+// The most picture bytes a save reads to patch a tag in place rather than rewrite the file.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
 constexpr uint32_t FlagHasHeader = 0x80000000u;
 constexpr uint32_t FlagIsHeader = 0x20000000u;
 constexpr uint32_t FlagReadOnly = 0x00000001u;
@@ -212,6 +214,7 @@ bool TAPEv2Frame::Assign(const TAPEv2Frame& source)
 
 void TAPEv2Tag::Clear()
 {
+    LoadedStamp = {};
     Loaded = false;
     Version = Flags = Size = 0;
     Frames.clear();
@@ -224,8 +227,10 @@ int TAPEv2Tag::LoadFromFile(const std::string& fileName)
     if (!file.Open(fileName))
         return apeErrorOpeningFile;
     const int result = LoadFromStream(file);
-    if (result == apeSuccess || result == apeNotSupportedVersion)
+    if (result == apeSuccess || result == apeNotSupportedVersion) {
         FileName = fileName;
+        LoadedStamp = file.Stamp();
+    }
     return result;
 }
 
@@ -322,50 +327,92 @@ int TAPEv2Tag::ParseItems(const std::vector<uint8_t>& items, uint64_t itemsOffse
 
 int TAPEv2Tag::SaveToFile(const std::string& fileName)
 {
-    TFileEditStream file;
-    if (file.Open(fileName, true) != TFileEditResult::Success)
-        return apeErrorOpeningFile;
-    const int result = SaveToStream(file);
-    if (result != apeSuccess)
-        return result;
-    if (file.Commit() != TFileEditResult::Success)
-        return apeErrorWriting;
-    FileName = fileName;
-    return apeSuccess;
+    // Deferred cover items saved into the file they were loaded from, unchanged since, are
+    // copied from it by the commit instead of being read first.
+    for (bool keep = HasDeferredPictures();; keep = false) {
+        TFileEditStream file;
+        if (file.Open(fileName, true) != TFileEditResult::Success)
+            return apeErrorOpeningFile;
+        // The file as loaded is the one being saved when it has the stamp it had then.
+        const bool loaded = LoadedStamp.Valid() && file.Stamp() == LoadedStamp;
+        keep = keep && loaded;
+        if (!keep && !(loaded ? LoadDeferredPictures(file) : FetchDeferredPictures()))
+            return apeErrorOpeningFile;
+        TFileEdits edits;
+        const int result = SaveToStream(file, keep, edits);
+        if (result != apeSuccess)
+            return result;
+        // A tag at the end of the file, or one that keeps its size, is patched in place, which
+        // moves the pictures in it: when they are few, they are read for that rather than
+        // rewrite the file.
+        if (keep && file.NeedsRewrite() && DeferredPictureBytes() <= InPlaceReadLimit
+            && PatchesInPlace(edits, LoadedStamp.Size))
+            continue;
+        if (file.Commit() != TFileEditResult::Success)
+            return apeErrorWriting;
+        FileName = fileName;
+        if (keep) {
+            // The kept items are where the commit put them, in the file as written.
+            auto frame = Frames.begin();
+            for (const TFileEdit& e : edits)
+                for (const TKeptRange& range : e.Kept) {
+                    while (frame != Frames.end() && (*frame)->DeferredSize == 0)
+                        ++frame;
+                    if (frame != Frames.end()) {
+                        (*frame)->ValueOffset = range.NewOffset - (*frame)->Stream.Size();
+                        ++frame;
+                    }
+                }
+            LoadedStamp = file.Stamp();
+        }
+        return apeSuccess;
+    }
 }
 
-std::vector<uint8_t> TAPEv2Tag::TagBytes() const
+TFileEdit TAPEv2Tag::TagBytes(bool keepDeferred) const
 {
-    std::vector<uint8_t> items;
+    TFileEdit items;
+    uint64_t itemsSize = 0;
     for (const auto& frame : Frames) {
         const std::string key = UpperCaseFieldNamesToWrite ? UpperAscii(frame->Name) : frame->Name;
         const auto& value = frame->Stream.Bytes();
-        AppendLE32(items, uint32_t(value.size()));
-        AppendLE32(items, frame->Format == ffBinary ? 2u : 0u);
-        items.insert(items.end(), key.begin(), key.end());
-        items.push_back(0);
-        items.insert(items.end(), value.begin(), value.end());
+        const uint64_t deferred = keepDeferred ? frame->DeferredSize : 0;
+        AppendLE32(items.Insert, uint32_t(value.size() + deferred));
+        AppendLE32(items.Insert, frame->Format == ffBinary ? 2u : 0u);
+        items.Insert.insert(items.Insert.end(), key.begin(), key.end());
+        items.Insert.push_back(0);
+        items.Insert.insert(items.Insert.end(), value.begin(), value.end());
+        if (deferred != 0)
+            items.Kept.push_back({ items.Insert.size(), frame->ValueOffset + value.size(), deferred });
+        itemsSize += 8 + key.size() + 1 + value.size() + deferred;
     }
     // Header, items, footer; the two blocks differ only in their flags.
-    std::vector<uint8_t> tag(items.size() + 2 * FooterSize, 0);
-    auto block = [&](uint8_t* b, uint32_t flags) {
-        std::memcpy(b, "APETAGEX", 8);
-        PutLE32(b + 8, 2000);
-        PutLE32(b + 12, uint32_t(items.size() + FooterSize));
-        PutLE32(b + 16, uint32_t(Frames.size()));
-        PutLE32(b + 20, flags);
+    auto block = [&](uint32_t flags) {
+        std::vector<uint8_t> b(FooterSize, 0);
+        std::memcpy(b.data(), "APETAGEX", 8);
+        PutLE32(b.data() + 8, 2000);
+        PutLE32(b.data() + 12, uint32_t(itemsSize + FooterSize));
+        PutLE32(b.data() + 16, uint32_t(Frames.size()));
+        PutLE32(b.data() + 20, flags);
+        return b;
     };
-    block(tag.data(), FlagHasHeader | FlagIsHeader);
-    if (!items.empty())
-        std::memcpy(tag.data() + FooterSize, items.data(), items.size());
-    block(tag.data() + FooterSize + items.size(), FlagHasHeader);
-    return tag;
+    items.Prepend(block(FlagHasHeader | FlagIsHeader));
+    const std::vector<uint8_t> footer = block(FlagHasHeader);
+    items.Insert.insert(items.Insert.end(), footer.begin(), footer.end());
+    return items;
 }
 
 int TAPEv2Tag::SaveToStream(TStream& stream)
 {
+    TFileEdits edits;
+    return SaveToStream(stream, false, edits);
+}
+
+int TAPEv2Tag::SaveToStream(TStream& stream, bool keepDeferred, TFileEdits& edits)
+{
+    edits.clear();
     try {
-        if (!FetchDeferredPictures())
+        if (!keepDeferred && !FetchDeferredPictures())
             return apeErrorOpeningFile;
         RemoveEmptyFrames();
         // A key ends at the first NUL: an empty key, or one with a NUL inside, would end the item
@@ -400,8 +447,11 @@ int TAPEv2Tag::SaveToStream(TStream& stream)
             return apeEmptyTag;
         }
         // With no items left the old tag is taken out, so that deleted items do not come back.
-        const std::vector<uint8_t> bytes = Frames.empty() ? std::vector<uint8_t>() : TagBytes();
-        if (!stream.Replace(start, areaEnd - start, bytes.data(), bytes.size()))
+        TFileEdit edit = Frames.empty() ? TFileEdit() : TagBytes(keepDeferred);
+        edit.Offset = start;
+        edit.RemoveLength = areaEnd - start;
+        edits.push_back(std::move(edit));
+        if (!ApplyEdits(stream, edits))
             return apeErrorWriting;
         return apeSuccess;
     } catch (...) {
@@ -506,13 +556,22 @@ bool TAPEv2Tag::LoadDeferredPictures(TStream& source)
     return all;
 }
 
-// Deferred cover items come in from the loaded file before anything is written.
+// Deferred cover items come in from the loaded file, unchanged since, before anything is written.
 bool TAPEv2Tag::FetchDeferredPictures()
 {
     if (!HasDeferredPictures())
         return true;
     TFileStream file;
-    return !FileName.empty() && file.Open(FileName) && LoadDeferredPictures(file);
+    return !FileName.empty() && file.Open(FileName) && (!LoadedStamp.Valid() || file.Stamp() == LoadedStamp)
+        && LoadDeferredPictures(file);
+}
+
+uint64_t TAPEv2Tag::DeferredPictureBytes() const
+{
+    uint64_t bytes = 0;
+    for (const auto& frame : Frames)
+        bytes += frame->DeferredSize;
+    return bytes;
 }
 
 uint64_t TAPEv2Tag::CalculateTagSize() const { return CalculateTotalFramesSize() + FooterSize; }
@@ -638,6 +697,7 @@ bool TAPEv2Tag::Assign(const TAPEv2Tag& source)
         return true;
     Clear();
     FileName = source.FileName;
+    LoadedStamp = source.LoadedStamp;
     Loaded = source.Loaded;
     Version = source.Version;
     Flags = source.Flags;

@@ -3,6 +3,8 @@
 // tag (and its Lyrics3 block) when there is one.
 
 #include "tags/TagTypes.h"
+#include "tags/io/FileEdit.h"
+#include "tags/io/FileStamp.h"
 #include "tags/io/Stream.h"
 
 #include <memory>
@@ -62,6 +64,9 @@ public:
 class TAPEv2Tag {
 public:
     std::string FileName;
+    // The loaded file's stamp: deferred cover items are read or copied from it only while it
+    // still has it.
+    TFileStamp LoadedStamp;
     bool Loaded = false;
     uint32_t Version = 0;
     uint32_t Flags = 0;
@@ -109,10 +114,15 @@ public:
     bool LoadDeferredPictures(TStream& source);
     bool Assign(const TAPEv2Tag& source);
 
-    // Header, items and footer as they are written.
-    std::vector<uint8_t> TagBytes() const;
+    // Header, items and footer as they are written; deferred cover items, when kept, as
+    // ranges of the loaded file.
+    TFileEdit TagBytes(bool keepDeferred) const;
 
 private:
+    // With keepDeferred, deferred cover items are copied from the file stream was opened on, a
+    // TFileEditStream on the loaded file, unchanged; otherwise they are fetched first.
+    int SaveToStream(TStream& stream, bool keepDeferred, TFileEdits& edits);
+    uint64_t DeferredPictureBytes() const;
     void Renumber();
     // items were read from itemsOffset of the stream.
     int ParseItems(const std::vector<uint8_t>& items, uint64_t itemsOffset, uint32_t itemCount);

@@ -175,12 +175,44 @@ int TTags::SaveAPEv2Tag(const std::string& fileName, TStream* stream)
             tag.AddTextFrame(field.Name, JoinAPEv2Values(values));
         }
     }
+    // A picture still in the file the tag was loaded from, as it was then, stays there: its item
+    // holds the description, and the save copies the picture from the file.
     tag.DeleteAllCoverArts();
+    std::vector<std::pair<TCoverArt*, TAPEv2Frame*>> kept;
     for (const auto& picture : CoverArts) {
+        const bool keep = !stream && fileName == FileName && picture->Deferred() && picture->DeferredTextSize == 0
+            && picture->DeferredFile == fileName && picture->DeferredStamp.Valid()
+            && picture->DeferredStamp == tag.LoadedStamp;
+        if (!keep && !picture->LoadData())
+            return apeErrorOpeningFile;
         TMemoryView bytes(picture->Stream.Data(), picture->Stream.Bytes().size());
-        tag.AddCoverArtFrame("Cover Art (Front)", bytes, picture->Description);
+        TAPEv2Frame* frame = tag.AddCoverArtFrame("Cover Art (Front)", bytes, picture->Description);
+        if (keep) {
+            frame->DeferredSize = picture->DeferredSize;
+            frame->ValueOffset = picture->DeferredOffset - frame->Stream.Size();
+            kept.emplace_back(picture.get(), frame);
+        }
     }
-    return stream ? tag.SaveToStream(*stream) : tag.SaveToFile(fileName);
+    if (stream)
+        return tag.SaveToStream(*stream);
+    const int result = tag.SaveToFile(fileName);
+    // Kept pictures follow the save: to their new place in the file, or into memory when the
+    // save read them after all.
+    for (auto [picture, frame] : kept) {
+        const size_t lead = picture->Description.size() + 1;
+        if (frame->DeferredSize != 0) {
+            picture->DeferredOffset = frame->ValueOffset + frame->Stream.Size();
+            picture->DeferredStamp = tag.LoadedStamp;
+        } else if (frame->Stream.Size() >= lead) {
+            picture->Stream.Bytes().assign(
+                frame->Stream.Bytes().begin() + ptrdiff_t(lead), frame->Stream.Bytes().end());
+            picture->Stream.Seek(0);
+            picture->DeferredFile.clear();
+            picture->DeferredOffset = picture->DeferredSize = 0;
+            picture->DeferredStamp = {};
+        }
+    }
+    return result;
 }
 
 } // namespace vantor

@@ -187,8 +187,8 @@ private:
     void Renumber(size_t from);
     int WriteFile(const std::string& fileName);
     // With keep, deferred pictures are copied from the file target was opened on (a
-    // TFileEditStream); inPlace tells whether the metadata area kept its size.
-    int WriteNative(TStream& target, bool keep, TFileEdits& edits, bool& inPlace);
+    // TFileEditStream); edits are the changes made, with the pictures' new places.
+    int WriteNative(TStream& target, bool keep, TFileEdits& edits);
     uint64_t DeferredPictureBytes() const;
     // With a file name a new copy of the file replaces it; without, the copy is
     // composed in memory and replaces target's content.

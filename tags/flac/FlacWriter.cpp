@@ -32,10 +32,9 @@ void AppendBlock(std::vector<uint8_t>& out, uint8_t headerByte, const std::vecto
 
 } // namespace
 
-int TFlacTag::WriteNative(TStream& target, bool keep, TFileEdits& edits, bool& inPlace)
+int TFlacTag::WriteNative(TStream& target, bool keep, TFileEdits& edits)
 {
     edits.clear();
-    inPlace = false;
     const std::vector<uint8_t> comments = BuildVorbisCommentBody();
     const int64_t C = int64_t(comments.size());
     const int64_t M = CalculateMetaBlocksSize(true);
@@ -98,7 +97,6 @@ int TFlacTag::WriteNative(TStream& target, bool keep, TFileEdits& edits, bool& i
             area.Insert.insert(area.Insert.end(), size_t(P), 0);
         area.Offset = shortPath ? FVCOffset - 4 : FDataStart + 42;
         area.RemoveLength = std::min(area.InsertedLength(), target.Size() - std::min(target.Size(), area.Offset));
-        inPlace = true;
     }
     edits.push_back(std::move(area));
     return ApplyEdits(target, edits) ? ftrSuccess : ftrError;
@@ -248,11 +246,10 @@ int TFlacTag::WriteFile(const std::string& fileName)
             int result = ftrError;
             if (StreamType == fstNativeFlac) {
                 TFileEdits edits;
-                bool inPlace = false;
-                result = WriteNative(edit, keep, edits, inPlace);
+                result = WriteNative(edit, keep, edits);
                 // An area that keeps its size is patched in place, which moves the pictures in
                 // it: when they are few, they are read for that rather than rewrite the file.
-                if (keep && result == ftrSuccess && inPlace && edit.NeedsRewrite()
+                if (keep && result == ftrSuccess && edit.NeedsRewrite() && PatchesInPlace(edits, LoadedStamp.Size)
                     && DeferredPictureBytes() <= InPlaceReadLimit)
                     continue;
                 if (result == ftrSuccess && edit.Commit() != TFileEditResult::Success)
@@ -297,9 +294,8 @@ int TFlacTag::SaveToStream(TStream& stream)
             return ftrError;
         bool rewrote = false;
         TFileEdits edits;
-        bool inPlace = false;
-        const int result = StreamType == fstNativeFlac ? WriteNative(stream, false, edits, inPlace)
-                                                       : WriteOgg(stream, nullptr, rewrote);
+        const int result =
+            StreamType == fstNativeFlac ? WriteNative(stream, false, edits) : WriteOgg(stream, nullptr, rewrote);
         stream.Seek(0);
         FExists = result == ftrSuccess;
         return result;

@@ -1,5 +1,5 @@
-// Saves an ID3v2, FLAC or MP4 tag into a file loaded with deferred pictures, which the save
-// copies from the file instead of reading them: the file must come out byte for byte as the
+// Saves an APEv2, ID3v2, FLAC or MP4 tag into a file loaded with deferred pictures, which the
+// save copies from the file instead of reading them: the file must come out byte for byte as the
 // same save of a model holding every picture makes it in memory, and the pictures must still
 // read whole afterwards.
 #include "tags/Tags.h"
@@ -59,12 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     deferred.DeferPictureData = true;
     if (whole.LoadFromFile(file) != tlSuccess || deferred.LoadFromFile(file) != tlSuccess)
         return 0;
-    // The kinds whose saves keep pictures in the file: ID3v2, FLAC and MP4, each the one
-    // loaded. Pictures of the other kinds are read before a save, as they always were.
-    const TTagType type = deferred.IsLoaded(ttFlac) ? ttFlac : deferred.IsLoaded(ttMP4) ? ttMP4 : ttID3v2;
-    for (TTagType other : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA })
-        if (other != type && deferred.IsLoaded(other))
+    // The kinds whose saves keep pictures in the file: APEv2, ID3v2, FLAC and MP4, each the one
+    // loaded (beside an ID3v1 tag). Pictures of the other kinds are read before a save, as they
+    // always were.
+    TTagType type = ttNone;
+    for (TTagType kind : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA }) {
+        if (!deferred.IsLoaded(kind))
+            continue;
+        if (type != ttNone || kind == ttOpusVorbis || kind == ttWAV || kind == ttWMA)
             return 0;
+        type = kind;
+    }
+    if (type == ttNone)
+        return 0;
     // A title that fits the padding most tags have, or one that grows the tag past it (the
     // last byte chooses).
     const std::string title = (data[size - 1] & 1) ? std::string(5000, 't') : "Fuzzed title";

@@ -116,15 +116,6 @@ namespace {
 // The most picture bytes a save reads to patch a tag in place rather than rewrite the file.
 constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
-// Whether the edits change no file size: then, without kept ranges, the file is patched in place.
-bool FitsInPlace(const TFileEdits& Edits)
-{
-    for (const TFileEdit& E : Edits)
-        if (E.InsertedLength() != E.RemoveLength)
-            return false;
-    return true;
-}
-
 int CheckFramesToWrite(const TID3v2Tag& Tag)
 {
     if (Tag.Frames.empty())
@@ -187,9 +178,10 @@ int TID3v2Tag::SaveIntoFile(const std::filesystem::path& Name, bool KeepDeferred
             return Empty;
         if (!ApplyEdits(File, Edits))
             return id3v2ErrorSaving;
-        // A tag that fits where the old one was is patched in place unless kept pictures move
-        // in it: then the few bytes they are in are read after all.
-        if (KeepDeferred && File.NeedsRewrite() && FitsInPlace(Edits) && DeferredBytes() <= InPlaceReadLimit) {
+        // A tag that fits where the old one was, or one at the end of the file, is patched in
+        // place unless kept pictures move in it: then the few bytes they are in are read after all.
+        if (KeepDeferred && File.NeedsRewrite() && PatchesInPlace(Edits, LoadedStamp.Size)
+            && DeferredBytes() <= InPlaceReadLimit) {
             Kept = false;
             return id3v2Success;
         }

@@ -36,6 +36,17 @@ bool HasKeptRanges(const TFileEdits& Edits)
     return false;
 }
 
+bool PatchesInPlace(const TFileEdits& Edits, uint64_t OldSize)
+{
+    for (size_t I = 0; I < Edits.size(); ++I) {
+        const TFileEdit& E = Edits[I];
+        const bool Last = I + 1 == Edits.size();
+        if (E.InsertedLength() != E.RemoveLength && !(Last && E.Offset + E.RemoveLength == OldSize))
+            return false;
+    }
+    return true;
+}
+
 bool ApplyEdits(TStream& Stream, TFileEdits& Edits)
 {
     auto* File = dynamic_cast<TFileEditStream*>(&Stream);

@@ -53,4 +53,8 @@ bool ApplyEdits(TStream& Stream, TFileEdits& Edits);
 
 bool HasKeptRanges(const TFileEdits& Edits);
 
+// Whether a file of OldSize changed by these edits can be patched in place once no bytes of it
+// have to move: every edit keeps its size, but for a last one that reaches the end of the file.
+bool PatchesInPlace(const TFileEdits& Edits, uint64_t OldSize);
+
 } // namespace vantor

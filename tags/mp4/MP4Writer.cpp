@@ -425,11 +425,10 @@ int TMP4Tag::SaveToFile(const std::string& fileName, bool keepPadding)
             const int result = SaveToStream(file, keepPadding, fileName, keep, edits);
             if (result != mp4Success)
                 return result;
-            // A moov that keeps its size is patched in place, which moves the covers in it:
-            // when they are few, they are read for that rather than rewrite the file.
-            if (keep && file.NeedsRewrite() && deferred <= InPlaceReadLimit
-                && std::all_of(edits.begin(), edits.end(),
-                    [](const TFileEdit& e) { return e.InsertedLength() == e.RemoveLength; }))
+            // A moov that keeps its size, or one at the end of the file, is patched in place,
+            // which moves the covers in it: when they are few, they are read for that rather
+            // than rewrite the file.
+            if (keep && file.NeedsRewrite() && deferred <= InPlaceReadLimit && PatchesInPlace(edits, LoadedStamp.Size))
                 continue;
             const uint64_t moovBytes = FBytesWritten;
             if (file.Commit() != TFileEditResult::Success)

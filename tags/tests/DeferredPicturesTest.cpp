@@ -189,11 +189,12 @@ TEST(DeferredPictures, SaveFailsWhenTheFileLostThem)
     }
 }
 
-// An ID3v2, native FLAC or MP4 tag saved into the file it was loaded from copies the deferred
-// pictures from the file: they stay deferred, now at their new place, through saves that move
-// the audio either way, also when the file keeps its date. A tag patched in place reads the
-// pictures it moves: ID3v2 and MP4 keep them behind the text, FLAC puts them in front, and
-// MP4 also patches a tag that shrank, padding the rest.
+// An APEv2, ID3v2, native FLAC or MP4 tag saved into the file it was loaded from copies the
+// deferred pictures from the file: they stay deferred, now at their new place, through saves
+// that move the audio either way, also when the file keeps its date. A tag patched in place
+// reads the pictures it moves: ID3v2 and MP4 keep them behind the text, FLAC puts them in
+// front, MP4 also patches a moov that shrank, padding the rest, and a tag at the end of the file
+// (APEv2 here) is patched whatever its size.
 struct TKeptCase {
     const char* Fixture;
     TTagType Type;
@@ -206,7 +207,8 @@ TEST_P(KeptPicturesOf, SavesCopyThemFromTheFile)
 {
     const bool checkAudio = Have("ffmpeg -version");
     const TKeptCase& c = GetParam();
-    const std::string file = ScratchCopy(c.Fixture, ScratchDir(std::string("DeferredPicturesKept-") + c.Fixture));
+    const std::string file = ScratchCopy(
+        c.Fixture, ScratchDir(std::string("DeferredPicturesKept-") + c.Fixture + (c.Type == ttAPEv2 ? "-APEv2" : "")));
     {
         TTags tags;
         ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
@@ -256,11 +258,40 @@ TEST_P(KeptPicturesOf, SavesCopyThemFromTheFile)
 INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
     ::testing::Values(TKeptCase { "plain.mp3", ttID3v2, { false, false, true } },
         TKeptCase { "plain.flac", ttFlac, { false, false, false } },
-        TKeptCase { "plain.m4a", ttMP4, { false, true, true } }),
+        TKeptCase { "mp4/aac-faststart.m4a", ttMP4, { false, true, true } },
+        TKeptCase { "plain.mp3", ttAPEv2, { true, true, true } }),
     [](const ::testing::TestParamInfo<TKeptCase>& info) {
         const std::string name = info.param.Fixture;
-        return name.substr(name.find('.') + 1);
+        return name.substr(name.rfind('.') + 1) + (info.param.Type == ttAPEv2 ? "APEv2" : "");
     });
+
+// Pictures too large to be read for patching a tag at the end of the file stay there: the
+// file is rewritten with them copied.
+TEST(DeferredPictures, LargeAPEv2PicturesStayInTheFile)
+{
+    const std::string file = ScratchCopy("plain.mp3", ScratchDir("DeferredPicturesLargeAPEv2"));
+    const std::vector<uint8_t> picture = Noise(1500000, "\xFF\xD8", 4);
+    {
+        TTags tags;
+        TMemoryView view(picture.data(), picture.size());
+        ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
+        ASSERT_EQ(tags.SaveToFile(file, ttAPEv2), tlSuccess);
+    }
+    TTags tags;
+    tags.DeferPictureData = true;
+    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+    ASSERT_TRUE(tags.CoverArts[0]->Deferred());
+    tags.SetTag("TITLE", "Large");
+    ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+    EXPECT_TRUE(tags.CoverArts[0]->Deferred());
+    ASSERT_TRUE(tags.CoverArts[0]->LoadData());
+    EXPECT_EQ(tags.CoverArts[0]->Stream.Bytes(), picture);
+    TTags back;
+    ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+    EXPECT_EQ(back.GetTag("TITLE"), "Large");
+    ASSERT_EQ(back.CoverArtCount(), 1);
+    EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
+}
 
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
 // straight after a deferred load fetch the pictures from the file they were loaded from.

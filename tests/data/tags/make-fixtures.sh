@@ -67,4 +67,8 @@ open('ape-v2.xyz', 'wb').write(
 cover = jpeg[:-2] + bytes(i * 7 % 251 for i in range(3000)) + jpeg[-2:]
 open('ape-cover.mp3', 'wb').write(
     mp3 + ape([(b'TITLE', b'Cover', 0), (b'Cover Art (Front)', b'front.jpg\0' + cover, 2)]))
+# The same in front of an ID3v1 tag, which a save keeps behind the APE tag.
+open('ape-cover-v1.mp3', 'wb').write(
+    mp3 + ape([(b'TITLE', b'Cover', 0), (b'Cover Art (Front)', b'front.jpg\0' + cover, 2)])
+    + id3v1('v1 title', 'v1 artist', '', '', '', 0, 255))
 PY
