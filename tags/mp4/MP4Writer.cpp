@@ -7,6 +7,7 @@
 #include "tags/io/Bytes.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
+#include "tags/mp4/MP4CoverCuts.h"
 #include "tags/mp4/MP4Tag.h"
 
 #include <algorithm>
@@ -307,9 +308,19 @@ int TMP4Tag::SaveToStream(
                 break;
             available += header.Size;
         }
-        std::vector<uint8_t> body = stream.ReadAt(moov.BodyStart(), moov.Size - moov.HeaderSize);
-        if (body.size() != moov.Size - moov.HeaderSize)
-            throw TMP4Error("Corrupted MP4 file. Atom name: moov");
+        // The covers are not needed: the item list is written new.
+        std::vector<uint8_t> body;
+        std::vector<TCoverCut> cuts;
+        bool cut = false;
+        try {
+            cut = ReadMoovCuttingCovers(stream, moov.BodyStart(), moov.End(), 0, body, cuts);
+        } catch (const TMP4Error&) {
+        }
+        if (!cut) {
+            body = stream.ReadAt(moov.BodyStart(), moov.Size - moov.HeaderSize);
+            if (body.size() != moov.Size - moov.HeaderSize)
+                throw TMP4Error("Corrupted MP4 file. Atom name: moov");
+        }
         carried = CarryOver(body);
     }
 
