@@ -66,12 +66,29 @@ bool TCoverArt::LoadData()
         if (!file.Seek(DeferredOffset) || !file.ReadExact(bytes.data(), bytes.size()))
             return false;
     }
+    Take(std::move(bytes));
+    return true;
+}
+
+bool TCoverArt::LeftIn(const std::string& file, const TFileStamp& stamp) const
+{
+    return Deferred() && DeferredTextSize == 0 && DeferredFile == file && DeferredStamp.Valid()
+        && DeferredStamp == stamp;
+}
+
+void TCoverArt::MovedTo(uint64_t offset, const TFileStamp& stamp)
+{
+    DeferredOffset = offset;
+    DeferredStamp = stamp;
+}
+
+void TCoverArt::Take(std::vector<uint8_t> bytes)
+{
     Stream.Bytes() = std::move(bytes);
     Stream.Seek(0);
     DeferredFile.clear();
     DeferredOffset = DeferredSize = DeferredTextSize = 0;
     DeferredStamp = {};
-    return true;
 }
 
 bool TCoverArt::Delete() { return Parent && Parent->DeleteCoverArt(Index); }

@@ -6,6 +6,7 @@
 #include "tags/io/Stream.h"
 
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -44,6 +45,13 @@ public:
     uint64_t Size() const { return Deferred() ? DeferredSize : Stream.Size(); }
     // Reads deferred bytes into Stream; false (still deferred) when the file no longer holds them.
     bool LoadData();
+    // Whether the bytes are left, as they are, in file while it has stamp: a save into that file
+    // can copy them from there.
+    bool LeftIn(const std::string& file, const TFileStamp& stamp) const;
+    // After a save: the picture left in the file is now at offset of the file with that stamp,
+    // or the save read it, and here are its bytes.
+    void MovedTo(uint64_t offset, const TFileStamp& stamp);
+    void Take(std::vector<uint8_t> bytes);
 
     void Clear();
     // Copies everything including the bytes; a null source leaves it cleared.

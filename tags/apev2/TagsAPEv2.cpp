@@ -180,9 +180,7 @@ int TTags::SaveAPEv2Tag(const std::string& fileName, TStream* stream)
     tag.DeleteAllCoverArts();
     std::vector<std::pair<TCoverArt*, TAPEv2Frame*>> kept;
     for (const auto& picture : CoverArts) {
-        const bool keep = !stream && fileName == FileName && picture->Deferred() && picture->DeferredTextSize == 0
-            && picture->DeferredFile == fileName && picture->DeferredStamp.Valid()
-            && picture->DeferredStamp == tag.LoadedStamp;
+        const bool keep = !stream && fileName == FileName && picture->LeftIn(fileName, tag.LoadedStamp);
         if (!keep && !picture->LoadData())
             return apeErrorOpeningFile;
         TMemoryView bytes(picture->Stream.Data(), picture->Stream.Bytes().size());
@@ -200,17 +198,11 @@ int TTags::SaveAPEv2Tag(const std::string& fileName, TStream* stream)
     // save read them after all.
     for (auto [picture, frame] : kept) {
         const size_t lead = picture->Description.size() + 1;
-        if (frame->DeferredSize != 0) {
-            picture->DeferredOffset = frame->ValueOffset + frame->Stream.Size();
-            picture->DeferredStamp = tag.LoadedStamp;
-        } else if (frame->Stream.Size() >= lead) {
-            picture->Stream.Bytes().assign(
-                frame->Stream.Bytes().begin() + ptrdiff_t(lead), frame->Stream.Bytes().end());
-            picture->Stream.Seek(0);
-            picture->DeferredFile.clear();
-            picture->DeferredOffset = picture->DeferredSize = 0;
-            picture->DeferredStamp = {};
-        }
+        const auto& value = frame->Stream.Bytes();
+        if (frame->DeferredSize != 0)
+            picture->MovedTo(frame->ValueOffset + value.size(), tag.LoadedStamp);
+        else if (value.size() >= lead)
+            picture->Take(std::vector<uint8_t>(value.begin() + ptrdiff_t(lead), value.end()));
     }
     return result;
 }

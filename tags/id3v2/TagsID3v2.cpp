@@ -286,9 +286,8 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
     tag.DeleteAllCoverArts();
     std::vector<std::pair<TCoverArt*, TID3v2Frame*>> kept;
     for (const auto& picture : CoverArts) {
-        const bool keep = !stream && picture->Deferred() && picture->DeferredTextSize == 0 && !tag.Unsynchronised
-            && picture->DeferredFile == tag.FileName.string() && picture->DeferredStamp.Valid()
-            && picture->DeferredStamp == tag.LoadedStamp && picture->DeferredSize <= MaxSyncsafe;
+        const bool keep = !stream && !tag.Unsynchronised && picture->LeftIn(tag.FileName.string(), tag.LoadedStamp)
+            && picture->DeferredSize <= MaxSyncsafe;
         if (!keep && !picture->LoadData())
             return id3v2ErrorOpeningFile;
         const int frame = tag.AddFrame("APIC");
@@ -308,8 +307,7 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
         // memory when the save read them.
         for (auto [picture, frame] : kept) {
             if (frame->DeferredSize != 0) {
-                picture->DeferredOffset = frame->DeferredOffset;
-                picture->DeferredStamp = tag.LoadedStamp;
+                picture->MovedTo(frame->DeferredOffset, tag.LoadedStamp);
                 continue;
             }
             const uint8_t* bytes = nullptr;
@@ -317,13 +315,8 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
             std::string mime, description;
             uint32_t coverType = 0;
             uint8_t encoding = 0;
-            if (ParseAPICData(frame->Stream, bytes, size, mime, description, coverType, encoding)) {
-                picture->Stream.Bytes().assign(bytes, bytes + size);
-                picture->Stream.Seek(0);
-                picture->DeferredFile.clear();
-                picture->DeferredOffset = picture->DeferredSize = 0;
-                picture->DeferredStamp = {};
-            }
+            if (ParseAPICData(frame->Stream, bytes, size, mime, description, coverType, encoding))
+                picture->Take(std::vector<uint8_t>(bytes, bytes + size));
         }
         return result;
     }

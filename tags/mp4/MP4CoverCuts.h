@@ -20,7 +20,7 @@ struct TCoverCut {
 // Reads the moov body [begin, end) into out with the data atoms of covr cut to their lead:
 // udta, meta, ilst and covr are walked into and shrink by what was cut. False, with out
 // unfinished, for any structure the walk does not expect; the caller then reads it whole.
-bool ReadMoovCuttingCovers(TStream& stream, uint64_t begin, uint64_t end, int depth, std::vector<uint8_t>& out,
-    std::vector<TCoverCut>& cuts);
+bool ReadMoovCuttingCovers(
+    TStream& stream, uint64_t begin, uint64_t end, int depth, std::vector<uint8_t>& out, std::vector<TCoverCut>& cuts);
 
 } // namespace vantor

@@ -168,9 +168,7 @@ int TTags::SaveMP4Tag(const std::string& fileName, TStream* stream)
     tag.DeleteCovers();
     std::vector<TCoverArt*> kept;
     for (const auto& picture : CoverArts) {
-        const bool keep = !stream && fileName == FileName && picture->Deferred() && picture->DeferredTextSize == 0
-            && picture->DeferredFile == fileName && picture->DeferredStamp.Valid()
-            && picture->DeferredStamp == tag.LoadedStamp;
+        const bool keep = !stream && fileName == FileName && picture->LeftIn(fileName, tag.LoadedStamp);
         if (!keep && !picture->LoadData())
             return FormatErrorCode;
         if (keep) {
@@ -190,16 +188,10 @@ int TTags::SaveMP4Tag(const std::string& fileName, TStream* stream)
         TCoverArt* picture = kept[size_t(i)];
         if (!picture)
             continue;
-        if (uint64_t offset = 0, size = 0; tag.CoverPlace(i, offset, size)) {
-            picture->DeferredOffset = offset;
-            picture->DeferredStamp = tag.LoadedStamp;
-        } else {
-            picture->Stream.Bytes() = tag.Cover(i);
-            picture->Stream.Seek(0);
-            picture->DeferredFile.clear();
-            picture->DeferredOffset = picture->DeferredSize = 0;
-            picture->DeferredStamp = {};
-        }
+        if (uint64_t offset = 0, size = 0; tag.CoverPlace(i, offset, size))
+            picture->MovedTo(offset, tag.LoadedStamp);
+        else
+            picture->Take(tag.Cover(i));
     }
     return result;
 }

@@ -84,9 +84,7 @@ bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* ke
     }
     tag.DeleteAllPictures();
     for (const auto& cover : tags.CoverArts) {
-        const bool keep = keepFrom && cover->Deferred() && cover->DeferredTextSize == 0
-            && cover->DeferredFile == *keepFrom && cover->DeferredStamp.Valid()
-            && cover->DeferredStamp == tag.LoadedStamp;
+        const bool keep = keepFrom && cover->LeftIn(*keepFrom, tag.LoadedStamp);
         if (!keep && !cover->LoadData())
             return false;
         TNativePicture picture;
@@ -117,16 +115,10 @@ void FollowKeptPictures(TTags& tags, const TVorbisCommentTagBase& tag)
         if (!cover.Deferred())
             continue;
         TNativePicture picture = tag.Picture(i);
-        if (picture.DeferredSize != 0) {
-            cover.DeferredOffset = picture.DeferredOffset;
-            cover.DeferredStamp = tag.LoadedStamp;
-        } else if (!picture.Data.empty()) {
-            cover.Stream.Bytes() = std::move(picture.Data);
-            cover.Stream.Seek(0);
-            cover.DeferredFile.clear();
-            cover.DeferredOffset = cover.DeferredSize = 0;
-            cover.DeferredStamp = {};
-        }
+        if (picture.DeferredSize != 0)
+            cover.MovedTo(picture.DeferredOffset, tag.LoadedStamp);
+        else if (!picture.Data.empty())
+            cover.Take(std::move(picture.Data));
     }
 }
 
