@@ -108,6 +108,7 @@ bool TFlacTag::ReadBlock(const uint8_t header[4], const uint8_t* body, uint64_t 
         std::memcpy(block.MetaDataBlockHeader, header, 4);
         block.BlockType = type;
         if (type == fbtPicture) {
+            FPictureBlocks.push_back({ bodyOffset, length });
             if (wantComments) {
                 if (bodyBytes && bodyBytes->data() == body && bodyBytes->size() <= length) {
                     block.Data = std::move(*bodyBytes);
@@ -148,8 +149,10 @@ int TFlacTag::ParseNative(TStream& stream, bool wantComments)
         const uint32_t length = GetBE24(header + 1);
         if (stream.Remaining() < length)
             return ftrError;
-        // The first padding block's body is not needed; anything else is read.
-        const bool skip = length == 0 || (type == fbtPadding && FPaddingIndex == 0) || type > fbtPicture;
+        // The first padding block's body is not needed, nor a picture's when only the layout
+        // is; anything else is read.
+        const bool skip = length == 0 || (type == fbtPadding && FPaddingIndex == 0) || type > fbtPicture
+            || (type == fbtPicture && !wantComments);
         // A large picture is read only as far as its lead when pictures are deferred.
         const bool lead = DeferPictureData && wantComments && type == fbtPicture && length > 2 * PictureLeadBytes;
         body.clear();

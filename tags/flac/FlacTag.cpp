@@ -51,6 +51,7 @@ void TFlacTag::ResetLayout()
     FOggHeaderPages = 0;
     FOggRewritable = false;
     aMetaBlockOther.clear();
+    FPictureBlocks.clear();
 }
 
 void TFlacTag::Clear()

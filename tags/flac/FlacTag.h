@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -98,6 +99,8 @@ public:
     int64_t FMetaBlocksSize = 0;
     uint64_t FOggHeaderPages = 0; // Ogg FLAC: header pages after the first
     bool FOggRewritable = false;  // Ogg FLAC: the header pages hold only header packets
+    // The picture blocks of the last parse: where their bodies start, and their lengths.
+    std::vector<std::pair<uint64_t, uint32_t>> FPictureBlocks;
 
     std::vector<std::unique_ptr<TVorbisComment>> Tags;
     std::string VendorString;
@@ -190,6 +193,8 @@ private:
     // TFileEditStream); edits are the changes made, with the pictures' new places.
     int WriteNative(TStream& target, bool keep, TFileEdits& edits);
     uint64_t DeferredPictureBytes() const;
+    // Whether the picture blocks are those the file in target holds, in its order.
+    bool PicturesAsInFile(TStream& target) const;
     // With a file name a new copy of the file replaces it; without, the copy is
     // composed in memory and replaces target's content.
     int WriteOgg(TStream& target, const std::string* fileName, bool& rewrote);

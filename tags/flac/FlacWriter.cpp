@@ -48,7 +48,7 @@ int TFlacTag::WriteNative(TStream& target, bool keep, TFileEdits& edits)
             return ftrError;
 
     const bool shortPath = FVorbisIndex > 0 && FPaddingIndex == FVorbisIndex + 1 && FPadding > C - FTagSize
-        && FMetaBlocksSize == M && !FPaddingFragments && !ForceReWrite;
+        && FMetaBlocksSize == M && !FPaddingFragments && !ForceReWrite && PicturesAsInFile(target);
     // The picture blocks first; a deferred picture is copied from the file behind its head.
     TFileEdit rebuilt;
     int64_t R = 0;
@@ -200,6 +200,22 @@ bool TFlacTag::FetchDeferredPictures()
     TFileStream file;
     return !FileName.empty() && file.Open(FileName) && (!LoadedStamp.Valid() || file.Stamp() == LoadedStamp)
         && LoadDeferredPictures(file);
+}
+
+// A block left in the file must still be where it was, with the same head; any other block is
+// compared byte for byte.
+bool TFlacTag::PicturesAsInFile(TStream& target) const
+{
+    if (MetaBlocksCoverArts.size() != FPictureBlocks.size())
+        return false;
+    for (size_t i = 0; i < FPictureBlocks.size(); ++i) {
+        const TMetaData& block = MetaBlocksCoverArts[i];
+        const auto [offset, length] = FPictureBlocks[i];
+        if (block.Data.size() + block.DeferredSize != length || (block.DeferredSize != 0 && block.DataOffset != offset)
+            || target.ReadAt(offset, block.Data.size()) != block.Data)
+            return false;
+    }
+    return true;
 }
 
 uint64_t TFlacTag::DeferredPictureBytes() const

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vantor {
 namespace {
 
@@ -158,6 +160,47 @@ TEST(FlacTag, InPlaceAndRewriteLayouts)
         if (c.Fixture == std::string("flac/tagged.flac") && c.SameLength) {
             EXPECT_EQ(back.FPadding, 600 - (back.FTagSize - oldComments));
         }
+    }
+}
+
+// A picture changed without changing its block's size is saved, although the comments alone
+// would fit in place: its bytes, description, MIME type or picture type.
+TEST(FlacTag, PictureChangesOfTheSameSizeAreSaved)
+{
+    const auto dir = ScratchDir("SameSizePicture");
+    const std::vector<std::function<void(TCoverArt&)>> changes = {
+        [](TCoverArt& p) { p.Stream.Bytes().back() ^= 0xFF; },
+        [](TCoverArt& p) { p.Description = "cover"; },
+        [](TCoverArt& p) { p.MIMEType = "image/jpog"; },
+        [](TCoverArt& p) { p.CoverType = 4; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string file = ScratchCopy("plain.flac", dir);
+        {
+            TTags first;
+            ASSERT_EQ(first.LoadFromFile(file), tlSuccess);
+            const std::vector<uint8_t> jpeg(3000, 0xD8);
+            TMemoryView view(jpeg.data(), jpeg.size());
+            TCoverArt* picture = first.AddCoverArt("front", view, "image/jpeg");
+            ASSERT_NE(picture, nullptr);
+            picture->Description = "front";
+            ASSERT_EQ(first.SaveToFile(file), tlSuccess);
+        }
+        TTags tags;
+        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+        ASSERT_EQ(tags.CoverArtCount(), 1);
+        changes[i](*tags.CoverArts[0]);
+        tags.SetTag("TITLE", "Same size");
+        const size_t size = ReadBytes(file).size();
+        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+        EXPECT_EQ(ReadBytes(file).size(), size);
+        TTags back;
+        ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+        ASSERT_EQ(back.CoverArtCount(), 1);
+        EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), tags.CoverArts[0]->Stream.Bytes());
+        EXPECT_EQ(back.CoverArts[0]->Description, tags.CoverArts[0]->Description);
+        EXPECT_EQ(back.CoverArts[0]->CoverType, tags.CoverArts[0]->CoverType);
     }
 }
 
