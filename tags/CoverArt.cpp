@@ -70,9 +70,9 @@ bool TCoverArt::LoadData()
     return true;
 }
 
-bool TCoverArt::LeftIn(const std::string& file, const TFileStamp& stamp) const
+bool TCoverArt::LeftIn(const std::string& file, const TFileStamp& stamp, bool asText) const
 {
-    return Deferred() && DeferredTextSize == 0 && DeferredFile == file && DeferredStamp.Valid()
+    return Deferred() && (DeferredTextSize != 0) == asText && DeferredFile == file && DeferredStamp.Valid()
         && DeferredStamp == stamp;
 }
 

@@ -46,8 +46,9 @@ public:
     // Reads deferred bytes into Stream; false (still deferred) when the file no longer holds them.
     bool LoadData();
     // Whether the bytes are left, as they are, in file while it has stamp: a save into that file
-    // can copy them from there.
-    bool LeftIn(const std::string& file, const TFileStamp& stamp) const;
+    // can copy them from there. Pictures of Ogg comments count only asText, those of other
+    // formats only without it.
+    bool LeftIn(const std::string& file, const TFileStamp& stamp, bool asText = false) const;
     // After a save: the picture left in the file is now at offset of the file with that stamp,
     // or the save read it, and here are its bytes.
     void MovedTo(uint64_t offset, const TFileStamp& stamp);

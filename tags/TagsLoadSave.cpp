@@ -146,6 +146,7 @@ int TTags::LoadFromFile(const std::string& fileName)
             OggVorbisAndOpusTag->ParsePlayTime = ParseOggPlayTime;
             OggVorbisAndOpusTag->DeferPictureData = DeferPictureData;
             OggVorbisAndOpusTag->LoadFromStream(file);
+            OggVorbisAndOpusTag->LoadedStamp = file.Stamp();
         }
     });
     Guarded([&] {
@@ -290,16 +291,16 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    // An APEv2, ID3v2, native FLAC or MP4 tag saved alone into the file it came from copies them
-    // from the file instead.
+    // An APEv2, ID3v2, FLAC, MP4 or Ogg comment tag saved alone into the file it came from copies
+    // them from the file instead.
     auto alone = [&](TTagType kind) {
         return tagType == kind
             || (tagType == ttAutomatic && IsLoaded(kind)
                 && std::none_of(std::begin(AllTagTypes), std::end(AllTagTypes),
                     [&](TTagType type) { return type != kind && IsLoaded(type); }));
     };
-    const bool keepPictures =
-        fileName == FileName && (alone(ttAPEv2) || alone(ttID3v2) || alone(ttFlac) || alone(ttMP4));
+    const bool keepPictures = fileName == FileName
+        && (alone(ttAPEv2) || alone(ttID3v2) || alone(ttFlac) || alone(ttMP4) || alone(ttOpusVorbis));
     if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };

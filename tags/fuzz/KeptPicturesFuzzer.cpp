@@ -1,7 +1,8 @@
-// Saves an APEv2, ID3v2, FLAC or MP4 tag into a file loaded with deferred pictures, which the
-// save copies from the file instead of reading them: the file must come out byte for byte as the
-// same save of a model holding every picture makes it in memory, and the pictures must still
-// read whole afterwards.
+// Saves an APEv2, ID3v2, FLAC, MP4 or Ogg comment tag into a file loaded with deferred pictures,
+// which the save copies from the file instead of reading them: the file must come out byte for
+// byte as the same save of a model holding every picture makes it in memory, and the pictures
+// must still read whole afterwards. Ogg pictures are copied as their base64 text stands, which
+// need not be the text a new encoding gives: there both files must load the same.
 #include "tags/Tags.h"
 
 #include <cstdio>
@@ -47,6 +48,26 @@ std::vector<uint8_t> Read(const std::string& file)
     return bytes;
 }
 
+bool SameLoad(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    TTags left, right;
+    TMemoryStream leftBytes(a), rightBytes(b);
+    if (left.LoadFromStream(leftBytes) != tlSuccess || right.LoadFromStream(rightBytes) != tlSuccess
+        || left.Tags.size() != right.Tags.size() || left.CoverArts.size() != right.CoverArts.size())
+        return false;
+    for (size_t i = 0; i < left.Tags.size(); ++i)
+        if (left.Tags[i]->Name != right.Tags[i]->Name || left.Tags[i]->Value != right.Tags[i]->Value)
+            return false;
+    for (size_t i = 0; i < left.CoverArts.size(); ++i) {
+        const TCoverArt& l = *left.CoverArts[i];
+        const TCoverArt& r = *right.CoverArts[i];
+        if (l.Stream.Bytes() != r.Stream.Bytes() || l.Description != r.Description || l.CoverType != r.CoverType
+            || l.MIMEType != r.MIMEType)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -59,14 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     deferred.DeferPictureData = true;
     if (whole.LoadFromFile(file) != tlSuccess || deferred.LoadFromFile(file) != tlSuccess)
         return 0;
-    // The kinds whose saves keep pictures in the file: APEv2, ID3v2, FLAC and MP4, each the one
-    // loaded (beside an ID3v1 tag). Pictures of the other kinds are read before a save, as they
-    // always were.
+    // The kinds whose saves keep pictures in the file, each the one loaded (beside an ID3v1 tag).
+    // Pictures of the other kinds are read before a save, as they always were.
     TTagType type = ttNone;
     for (TTagType kind : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA }) {
         if (!deferred.IsLoaded(kind))
             continue;
-        if (type != ttNone || kind == ttOpusVorbis || kind == ttWAV || kind == ttWMA)
+        if (type != ttNone || kind == ttWAV || kind == ttWMA)
             return 0;
         type = kind;
     }
@@ -81,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TMemoryStream expected(data, size);
     if (whole.SaveToStream(expected, type) != tlSuccess)
         return 0;
-    if (deferred.SaveToFile(file, type) != tlSuccess || Read(file) != expected.Bytes())
+    if (deferred.SaveToFile(file, type) != tlSuccess)
+        std::abort();
+    const std::vector<uint8_t> saved = Read(file);
+    if (type == ttOpusVorbis ? !SameLoad(saved, expected.Bytes()) : saved != expected.Bytes())
         std::abort();
     if (deferred.CoverArtCount() != whole.CoverArtCount())
         std::abort();

@@ -4,6 +4,7 @@
 
 #include "tags/PictureBlock.h"
 #include "tags/io/Base64.h"
+#include "tags/io/Bytes.h"
 #include "tags/io/TextCodec.h"
 #include "tags/ogg/CommentValues.h"
 
@@ -40,8 +41,15 @@ std::string TOpusTagFrame::GetAsText() const
     }
 }
 
+void TOpusTagFrame::ForgetFile()
+{
+    TextOffset = DeferredTextSize = 0;
+    KeptHead.clear();
+}
+
 void TOpusTagFrame::SetAsText(const std::string& text)
 {
+    ForgetFile();
     Value.assign(text.begin(), text.end());
     Format = otffText;
 }
@@ -50,6 +58,7 @@ TNameValueList TOpusTagFrame::GetAsList() const { return DecodeCommentList(Value
 
 void TOpusTagFrame::SetAsList(const TNameValueList& list)
 {
+    ForgetFile();
     Value = EncodeCommentList(list);
     Format = otffText;
 }
@@ -62,6 +71,7 @@ void TOpusTag::Clear()
 {
     Frames.clear();
     FileName.clear();
+    LoadedStamp = {};
     VendorString.clear();
     FLoaded = false;
     Info = TOggFileInfo();
@@ -203,11 +213,21 @@ bool TOpusTag::SetCoverArtFrame(int frameIndex, const TNativePicture& picture)
         return false;
     TNativePicture stored = picture;
     stored.MIMEType = LowerAscii(picture.MIMEType);
-    const std::vector<uint8_t> block = BuildPictureBlock(stored);
-    const std::string text = Base64Encode(block.data(), block.size());
+    std::vector<uint8_t> block = BuildPictureBlock(stored);
     TOpusTagFrame& frame = *Frames[size_t(frameIndex)];
-    frame.Value.assign(text.begin(), text.end());
+    frame.ForgetFile();
     frame.Format = otffCoverArt;
+    // A picture without bytes whose text is deferred stays as it is in the loaded file.
+    if (picture.Data.empty() && picture.DeferredTextSize != 0 && picture.DeferredSize <= UINT32_MAX) {
+        PutBE32(block.data() + block.size() - 4, uint32_t(picture.DeferredSize));
+        frame.KeptHead = std::move(block);
+        frame.TextOffset = picture.DeferredOffset;
+        frame.DeferredTextSize = picture.DeferredTextSize;
+        frame.Value.clear();
+        return true;
+    }
+    const std::string text = Base64Encode(block.data(), block.size());
+    frame.Value.assign(text.begin(), text.end());
     return true;
 }
 
@@ -218,6 +238,16 @@ bool TOpusTag::GetCoverArtFromFrame(int frameIndex, TNativePicture& picture) con
     const TOpusTagFrame& frame = *Frames[size_t(frameIndex)];
     picture = TNativePicture();
     picture.Name = frame.Name;
+    size_t start = 0;
+    uint32_t length = 0;
+    if (!frame.KeptHead.empty()) {
+        if (!ParsePictureBlockHead(frame.KeptHead.data(), frame.KeptHead.size(), picture, start, length))
+            return false;
+        picture.DeferredOffset = frame.TextOffset;
+        picture.DeferredTextSize = frame.DeferredTextSize;
+        picture.DeferredSize = length;
+        return true;
+    }
     if (frame.DeferredTextSize == 0) {
         const std::vector<uint8_t> block = DecodeBase64Leniently(frame.Value.data(), frame.Value.size());
         return ParsePictureBlock(block.data(), block.size(), picture);
@@ -226,8 +256,6 @@ bool TOpusTag::GetCoverArtFromFrame(int frameIndex, TNativePicture& picture) con
     // in what the whole text can hold.
     const std::vector<uint8_t> lead = DecodeBase64Leniently(frame.Value.data(), frame.Value.size(), true);
     const uint64_t textSize = frame.Value.size() + frame.DeferredTextSize;
-    size_t start = 0;
-    uint32_t length = 0;
     if (!ParsePictureBlockHead(lead.data(), lead.size(), picture, start, length)
         || start + uint64_t(length) > textSize / 4 * 3) {
         picture.Data.clear();
@@ -308,6 +336,7 @@ bool TOpusTag::Assign(const TNativeTag& source)
     if (other == this)
         return true;
     FileName = other->FileName;
+    LoadedStamp = other->LoadedStamp;
     Format = other->Format;
     FLoaded = other->FLoaded;
     Frames.clear();
@@ -317,6 +346,7 @@ bool TOpusTag::Assign(const TNativeTag& source)
         copy->Value = frame->Value;
         copy->TextOffset = frame->TextOffset;
         copy->DeferredTextSize = frame->DeferredTextSize;
+        copy->KeptHead = frame->KeptHead;
     }
     return true;
 }

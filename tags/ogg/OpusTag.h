@@ -8,6 +8,7 @@
 
 #include "tags/VorbisCommentTagBase.h"
 #include "tags/ogg/OggPage.h"
+#include "tags/ogg/PacketPieces.h"
 
 #include <memory>
 #include <string>
@@ -30,11 +31,15 @@ enum : int {
 };
 
 class TOpusTag;
+class TOggPacketReader;
 
 // The picture of a comment left in the file (TNativePicture::DeferredTextSize): its base64
 // text is textSize bytes at textOffset of the comment packet of the Ogg stream in source.
 // False when the packet does not reach that far or the text holds no whole picture block.
 bool ReadOggCommentPicture(TStream& source, uint64_t textOffset, uint64_t textSize, TNativePicture& picture);
+// size bytes at offset of the comment packet of the Ogg stream in source, read without holding
+// the rest of the packet; false when the packet ends before them.
+bool ReadOggCommentText(TStream& source, uint64_t offset, uint64_t size, std::vector<uint8_t>& text);
 
 // The bytes a comment packet starts with: "OpusTags", 0x03 "vorbis" or 0x81 "theora".
 std::string_view CommentMagic(TOggFormat format);
@@ -50,8 +55,14 @@ public:
     // starts at TextOffset of the comment packet, and DeferredTextSize more bytes follow there.
     uint64_t TextOffset = 0;
     uint64_t DeferredTextSize = 0;
+    // A picture to be saved as it is in the loaded file: its whole text is DeferredTextSize
+    // bytes at TextOffset there, and KeptHead is its block up to the picture as it is to be
+    // written. The save copies the text when the file's block starts the same, else reads it.
+    std::vector<uint8_t> KeptHead;
 
     std::string GetAsText() const;
+    // The frame no longer refers to the loaded file.
+    void ForgetFile();
     void SetAsText(const std::string& text);
     TNameValueList GetAsList() const;
     void SetAsList(const TNameValueList& list);
@@ -147,17 +158,31 @@ public:
     // no longer holds them. A save fetches them from FileName itself.
     bool LoadDeferredPictures(TStream& source);
 
-    // The comment packet as it would be written now, with padding zero bytes
-    // after the Vorbis framing byte.
-    std::vector<uint8_t> BuildCommentPacket(TOggFormat format, uint64_t padding) const;
+    // The comment packet as it would be written now, with padding zero bytes after the Vorbis
+    // framing byte: pictures left in the file are pieces to copy from its comment packet.
+    std::vector<TPacketPiece> CommentPieces(TOggFormat format, uint64_t padding) const;
+    uint64_t CommentPacketSize(TOggFormat format, uint64_t padding) const;
 
 private:
     int Parse(TStream& stream);
     bool FetchDeferredPictures();
-    void ParseComments(const std::vector<uint8_t>& packet, size_t start);
+    void ParseComments(TOggPacketReader& reader, uint64_t at);
     void ReadPlayTime(TStream& stream);
-    // New header pages for the stream loaded into old; false when impossible.
-    bool BuildHeaderPages(const TOpusTag& old, TStream& source, std::vector<uint8_t>& pages, uint64_t& pageCount);
+    // The header packets to write in place of those loaded into old, and the pages they take.
+    struct THeaderPlan {
+        std::vector<TPacketPiece> Pieces; // the comment packet, then the setup packet if any
+        uint64_t CommentSize = 0;
+        uint64_t PageCount = 0;
+        uint64_t Bytes = 0;
+    };
+    // False when old's header pages cannot be rebuilt.
+    bool PlanHeader(const TOpusTag& old, THeaderPlan& plan);
+    // Writes the planned pages to out, copying kept texts from source (the file loaded into old).
+    bool WriteHeaderPages(const TOpusTag& old, THeaderPlan& plan, TStream& source, TStream& out);
+    // Turns pictures saved as they are in source (KeptHead) into deferred ones whose text is
+    // copied, or reads them when their fields changed; false when source does not hold them.
+    bool ResolveKeptPictures(TStream& source);
+    uint64_t DeferredTextBytes() const;
     bool AdjustPadding(uint64_t tagSize);
     void Renumber(size_t from);
 };

@@ -20,6 +20,18 @@ namespace {
 
 const char PictureName[] = "METADATA_BLOCK_PICTURE";
 
+// The name of a "name=value" comment, upper case, and where its value starts; valueOffset is
+// 0 when there is no '='.
+std::string NameOfComment(const std::vector<uint8_t>& comment, uint64_t& valueOffset)
+{
+    const auto* equals = static_cast<const uint8_t*>(std::memchr(comment.data(), '=', comment.size()));
+    valueOffset = equals ? uint64_t(equals + 1 - comment.data()) : 0;
+    if (!equals)
+        return {};
+    return UpperAscii(
+        SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(comment.data()), size_t(equals - comment.data()))));
+}
+
 bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t size)
 {
     return bytes.size() >= size && std::memcmp(bytes.data(), magic, size) == 0;
@@ -74,26 +86,27 @@ uint64_t OpusStartGranule(TStream& stream, uint64_t pageStart, uint32_t serial)
     return header.AbsolutePosition > samples ? header.AbsolutePosition - samples : 0;
 }
 
-// The stream's comment packet, the second packet of the stream.
-bool ReadCommentPacket(TStream& stream, std::vector<uint8_t>& comment)
-{
-    TOggPacketReader reader(stream, LeadingID3v2Size(stream));
-    std::vector<uint8_t> id;
-    return reader.NextPacket(id, 1 << 16) && reader.NextPacket(comment);
-}
-
 // Base64 characters kept of a large picture comment when pictures are deferred: whole groups
 // that hold the block's fields in front of the picture and the picture's signature.
 constexpr uint64_t PictureLeadText = PictureLeadBytes / 3 * 4;
 
 } // namespace
 
+bool ReadOggCommentText(TStream& source, uint64_t offset, uint64_t size, std::vector<uint8_t>& text)
+{
+    TOggPacketReader reader(source, LeadingID3v2Size(source));
+    std::vector<uint8_t> id;
+    text.clear();
+    return reader.NextPacket(id, 1 << 16) && reader.BeginPacket() && reader.SkipInPacket(offset) == offset
+        && reader.ReadInPacket(text, size);
+}
+
 bool ReadOggCommentPicture(TStream& source, uint64_t textOffset, uint64_t textSize, TNativePicture& picture)
 {
-    std::vector<uint8_t> comment;
-    if (!ReadCommentPacket(source, comment) || textOffset > comment.size() || comment.size() - textOffset < textSize)
+    std::vector<uint8_t> text;
+    if (!ReadOggCommentText(source, textOffset, textSize, text))
         return false;
-    const std::vector<uint8_t> block = DecodeBase64Leniently(comment.data() + textOffset, size_t(textSize));
+    const std::vector<uint8_t> block = DecodeBase64Leniently(text.data(), text.size());
     return ParsePictureBlock(block.data(), block.size(), picture);
 }
 
@@ -104,24 +117,19 @@ bool TOpusTag::HasDeferredPictures() const
 
 bool TOpusTag::LoadDeferredPictures(TStream& source)
 {
-    if (!HasDeferredPictures())
-        return true;
-    std::vector<uint8_t> comment;
-    const bool read = ReadCommentPacket(source, comment);
-    bool all = true;
+    bool all = ResolveKeptPictures(source);
+    std::vector<uint8_t> text;
     for (const auto& frame : Frames) {
         if (frame->DeferredTextSize == 0)
             continue;
         // The text must still start with the lead that was kept.
         const uint64_t lead = frame->Value.size();
-        const uint64_t at = frame->TextOffset;
-        if (!read || at > comment.size() || comment.size() - at < lead + frame->DeferredTextSize
-            || !std::equal(frame->Value.begin(), frame->Value.end(), comment.begin() + ptrdiff_t(at))) {
+        if (!ReadOggCommentText(source, frame->TextOffset, lead + frame->DeferredTextSize, text)
+            || !std::equal(frame->Value.begin(), frame->Value.end(), text.begin())) {
             all = false;
             continue;
         }
-        frame->Value.assign(
-            comment.begin() + ptrdiff_t(at), comment.begin() + ptrdiff_t(at + lead + frame->DeferredTextSize));
+        frame->Value = std::move(text);
         frame->DeferredTextSize = 0;
     }
     return all;
@@ -134,8 +142,10 @@ int TOpusTag::LoadFromFile(const std::string& fileName)
     if (!FileExists(fileName) || !file.Open(fileName))
         return otrCannotOpen;
     const int result = LoadFromStream(file);
-    if (result == otrSuccess)
+    if (result == otrSuccess) {
         FileName = fileName;
+        LoadedStamp = file.Stamp();
+    }
     return result;
 }
 
@@ -153,42 +163,59 @@ int TOpusTag::LoadFromStream(TStream& stream)
     return result;
 }
 
-void TOpusTag::ParseComments(const std::vector<uint8_t>& packet, size_t at)
+void TOpusTag::ParseComments(TOggPacketReader& reader, uint64_t at)
 {
     auto u32 = [&](uint32_t& v) {
-        if (packet.size() - at < 4)
+        uint8_t bytes[4];
+        if (reader.ReadInPacket(bytes, 4) != 4)
             return false;
-        v = GetLE32(packet.data() + at);
+        v = GetLE32(bytes);
         at += 4;
         return true;
     };
     uint32_t vendorLength = 0, count = 0;
-    if (!u32(vendorLength) || vendorLength > packet.size() - at)
+    std::vector<uint8_t> bytes;
+    if (!u32(vendorLength) || !reader.ReadInPacket(bytes, vendorLength))
         return;
-    VendorString = SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(packet.data() + at), vendorLength));
     at += vendorLength;
+    VendorString = SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!u32(count))
         return;
+    // A comment longer than a picture's lead may be a picture left in the file: its first bytes
+    // tell, and only they are read when it is.
+    constexpr uint64_t LookAhead = 2 * PictureLeadText + 64;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0;
-        if (!u32(length) || length > packet.size() - at)
+        if (!u32(length))
             return;
-        const auto* begin = packet.data() + at;
+        bytes.clear();
+        const uint64_t head = DeferPictureData ? std::min<uint64_t>(length, LookAhead) : length;
+        if (!reader.ReadInPacket(bytes, head))
+            return;
+        uint64_t valueOffset = 0;
+        std::string name = NameOfComment(bytes, valueOffset);
+        const bool deferred = DeferPictureData && name == PictureName && length - valueOffset > 2 * PictureLeadText;
+        if (deferred) {
+            if (reader.SkipInPacket(length - head) != length - head)
+                return;
+        } else if (head < length) {
+            if (!reader.ReadInPacket(bytes, length - head))
+                return;
+            name = NameOfComment(bytes, valueOffset);
+        }
+        const uint64_t start = at;
         at += length;
-        const auto* equals = static_cast<const uint8_t*>(std::memchr(begin, '=', length));
-        if (!equals)
+        if (valueOffset == 0)
             continue;
-        TOpusTagFrame* frame = AddFrame(
-            UpperAscii(SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(begin), size_t(equals - begin)))));
-        frame->Format = frame->Name == PictureName ? otffCoverArt : otffText;
-        const uint8_t* value = equals + 1;
-        const uint64_t valueSize = uint64_t(begin + length - value);
-        if (DeferPictureData && frame->Format == otffCoverArt && valueSize > 2 * PictureLeadText) {
-            frame->Value.assign(value, value + PictureLeadText);
-            frame->TextOffset = uint64_t(value - packet.data());
-            frame->DeferredTextSize = valueSize - PictureLeadText;
+        TOpusTagFrame* frame = AddFrame(name);
+        frame->Format = name == PictureName ? otffCoverArt : otffText;
+        if (deferred) {
+            frame->Value.assign(
+                bytes.begin() + ptrdiff_t(valueOffset), bytes.begin() + ptrdiff_t(valueOffset + PictureLeadText));
+            frame->TextOffset = start + valueOffset;
+            frame->DeferredTextSize = length - valueOffset - PictureLeadText;
         } else {
-            frame->Value.assign(value, begin + length);
+            frame->Value.assign(bytes.begin() + ptrdiff_t(valueOffset), bytes.end());
         }
     }
 }
@@ -198,7 +225,7 @@ int TOpusTag::Parse(TStream& stream)
     Info.FileSize = stream.Size();
     Info.ID3v2Size = LeadingID3v2Size(stream);
     TOggPacketReader reader(stream, Info.ID3v2Size);
-    std::vector<uint8_t> id, comment;
+    std::vector<uint8_t> id, magicBytes;
     if (!reader.NextPacket(id, 1 << 16))
         return otrError;
     if (StartsWith(id, "OpusHead", 8) && id.size() >= 19) {
@@ -218,12 +245,19 @@ int TOpusTag::Parse(TStream& stream)
     }
     const bool idEndsPage = reader.PacketEndsPage();
     const std::string_view magic = CommentMagic(Format);
-    if (!reader.NextPacket(comment) || !StartsWith(comment, magic.data(), magic.size())) {
+    if (!reader.BeginPacket() || !reader.ReadInPacket(magicBytes, magic.size())
+        || !StartsWith(magicBytes, magic.data(), magic.size())) {
         Format = ofUnknown;
         return otrError;
     }
     Info.SPagePos = reader.PacketStartPage();
-    ParseComments(comment, magic.size());
+    ParseComments(reader, magic.size());
+    if (!reader.EndPacket()) {
+        Frames.clear();
+        VendorString.clear();
+        Format = ofUnknown;
+        return otrError;
+    }
     FLoaded = true;
     bool complete = true;
     if (Format != ofOpus)

@@ -65,8 +65,8 @@ void LoadComments(TTags& tags, const TVorbisCommentTagBase& tag, bool namedByOrd
 
 // With keepFrom, a picture still deferred in that file, as it was when loaded, goes to the
 // format object without its bytes, to be copied from the file by the save; any other picture
-// is read first. False when a picture cannot be read.
-bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* keepFrom)
+// is read first. Ogg keeps its pictures as comment text. False when a picture cannot be read.
+bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* keepFrom, bool asText)
 {
     tag.UpperCaseFieldNamesToWrite = tags.UpperCaseFieldNamesToWrite;
     tag.PaddingSizeToWrite = tags.PaddingSizeToWrite;
@@ -84,7 +84,7 @@ bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* ke
     }
     tag.DeleteAllPictures();
     for (const auto& cover : tags.CoverArts) {
-        const bool keep = keepFrom && cover->LeftIn(*keepFrom, tag.LoadedStamp);
+        const bool keep = keepFrom && cover->LeftIn(*keepFrom, tag.LoadedStamp, asText);
         if (!keep && !cover->LoadData())
             return false;
         TNativePicture picture;
@@ -100,6 +100,7 @@ bool SaveComments(TTags& tags, TVorbisCommentTagBase& tag, const std::string* ke
         if (keep) {
             picture.DeferredOffset = cover->DeferredOffset;
             picture.DeferredSize = cover->DeferredSize;
+            picture.DeferredTextSize = cover->DeferredTextSize;
         }
         tag.AddPicture(picture);
     }
@@ -140,7 +141,7 @@ int TTags::SaveFlacTag(const std::string& fileName, TStream* stream)
 {
     if (!FlacTag)
         return FormatErrorCode;
-    if (!SaveComments(*this, *FlacTag, stream || fileName != FileName ? nullptr : &fileName))
+    if (!SaveComments(*this, *FlacTag, stream || fileName != FileName ? nullptr : &fileName, false))
         return FormatErrorCode;
     if (stream)
         return FlacTag->SaveToStream(*stream);
@@ -153,9 +154,13 @@ int TTags::SaveOggVorbisAndOpusTag(const std::string& fileName, TStream* stream)
 {
     if (!OggVorbisAndOpusTag)
         return FormatErrorCode;
-    if (!SaveComments(*this, *OggVorbisAndOpusTag, nullptr))
+    if (!SaveComments(*this, *OggVorbisAndOpusTag, stream || fileName != FileName ? nullptr : &fileName, true))
         return FormatErrorCode;
-    return stream ? OggVorbisAndOpusTag->SaveToStream(*stream) : OggVorbisAndOpusTag->SaveToFile(fileName);
+    if (stream)
+        return OggVorbisAndOpusTag->SaveToStream(*stream);
+    const int result = OggVorbisAndOpusTag->SaveToFile(fileName);
+    FollowKeptPictures(*this, *OggVorbisAndOpusTag);
+    return result;
 }
 
 } // namespace vantor

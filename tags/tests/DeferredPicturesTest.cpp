@@ -259,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
     ::testing::Values(TKeptCase { "plain.mp3", ttID3v2, { false, false, true } },
         TKeptCase { "plain.flac", ttFlac, { false, false, false } },
         TKeptCase { "mp4/aac-faststart.m4a", ttMP4, { false, true, true } },
-        TKeptCase { "plain.mp3", ttAPEv2, { true, true, true } }),
+        TKeptCase { "plain.mp3", ttAPEv2, { true, true, true } },
+        TKeptCase { "plain.ogg", ttOpusVorbis, { false, false, false } },
+        TKeptCase { "plain.opus", ttOpusVorbis, { false, false, false } }),
     [](const ::testing::TestParamInfo<TKeptCase>& info) {
         const std::string name = info.param.Fixture;
         return name.substr(name.rfind('.') + 1) + (info.param.Type == ttAPEv2 ? "APEv2" : "");
@@ -293,8 +295,59 @@ TEST(DeferredPictures, LargeAPEv2PicturesStayInTheFile)
     EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
 }
 
+// An Opus file saved unchanged after a deferred load comes out byte for byte as it was: its
+// header pages are rewritten in place with the pictures read when they are small, or the file
+// is written anew with them copied when they are large. A picture whose fields changed is read
+// and written with the new ones.
+TEST(DeferredPictures, OggPicturesKeptInPlaceCopiedOrRewritten)
+{
+    const auto dir = ScratchDir("DeferredPicturesOgg");
+    const struct {
+        size_t Size;
+        bool StaysDeferred;
+    } cases[] = { { 70000, false }, { 1500000, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const std::string file = ScratchCopy("plain.opus", dir);
+        const std::vector<uint8_t> picture = Noise(c.Size, "\xFF\xD8", 5);
+        {
+            TTags tags;
+            ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+            TMemoryView view(picture.data(), picture.size());
+            ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
+            ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+        }
+        const std::vector<uint8_t> before = ReadBytes(file);
+        {
+            TOpusTag tag;
+            tag.DeferPictureData = true;
+            ASSERT_EQ(tag.LoadFromFile(file), otrSuccess);
+            ASSERT_EQ(tag.SaveToFile(file), otrSuccess);
+            EXPECT_EQ(tag.HasDeferredPictures(), c.StaysDeferred);
+            EXPECT_EQ(ReadBytes(file), before);
+            TFileStream saved;
+            ASSERT_TRUE(saved.Open(file));
+            ASSERT_TRUE(tag.LoadDeferredPictures(saved));
+            EXPECT_EQ(tag.Picture(0).Data, picture);
+        }
+        TTags tags;
+        tags.DeferPictureData = true;
+        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+        ASSERT_TRUE(tags.CoverArts[0]->Deferred());
+        tags.CoverArts[0]->Description = "new";
+        tags.CoverArts[0]->CoverType = 4;
+        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+        TTags back;
+        ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+        ASSERT_EQ(back.CoverArtCount(), 1);
+        EXPECT_EQ(back.CoverArts[0]->Description, "new");
+        EXPECT_EQ(back.CoverArts[0]->CoverType, 4u);
+        EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
+    }
+}
+
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
-// straight after a deferred load fetch the pictures from the file they were loaded from.
+// straight after a deferred load keep the pictures of the file they were loaded from.
 TEST(DeferredPictures, FormatObjectsFetchThemBeforeSaving)
 {
     const auto dir = ScratchDir("DeferredPicturesNative");

@@ -66,3 +66,10 @@ tool=${VANTOR_TAGS:-../../../../build/bin/vantor-tags}
 cp opus.opus opus-picture.opus
 "$tool" --picture picture.tmp.png opus-picture.opus
 rm picture.tmp.png
+
+# Vorbis with a small picture and a large one whose text runs across two pages: the seed of the
+# save that copies pictures from the file.
+/usr/bin/python3 -c "import sys; sys.stdout.buffer.write(b'\xff\xd8' + bytes(i * 13 % 251 for i in range(6000)))" >picture.tmp.jpg
+cp vorbis.ogg vorbis-large-picture.ogg
+"$tool" --set COMMENT=before --picture picture.tmp.jpg --set LYRICS=after vorbis-large-picture.ogg
+rm picture.tmp.jpg
