@@ -258,11 +258,7 @@ int TAPEv2Tag::LoadFromStream(TStream& stream)
             } else {
                 // The items lie between the first item and the footer; nothing outside
                 // that region is read, whatever the item count claims.
-                const auto items = stream.ReadAt(footerEnd - Size, Size - FooterSize);
-                if (items.size() != Size - FooterSize)
-                    result = apeErrorReading;
-                else
-                    result = ParseItems(items, footerEnd - Size, footer.ItemCount);
+                result = ParseItems(stream, footerEnd - Size, Size - FooterSize, footer.ItemCount);
             }
         }
     } catch (...) {
@@ -272,38 +268,78 @@ int TAPEv2Tag::LoadFromStream(TStream& stream)
     return result;
 }
 
-int TAPEv2Tag::ParseItems(const std::vector<uint8_t>& items, uint64_t itemsOffset, uint32_t itemCount)
+int TAPEv2Tag::ParseItems(TStream& stream, uint64_t itemsOffset, uint64_t itemsSize, uint32_t itemCount)
 {
-    size_t at = 0;
+    if (stream.Size() < itemsOffset || stream.Size() - itemsOffset < itemsSize)
+        return apeErrorReading;
+    // Items are read one at a time; of a large picture only the bytes in front of it and its
+    // first ones when pictures are deferred.
+    constexpr uint64_t KeyBlock = 4096;
+    constexpr uint64_t LookAhead = 2 * PictureLeadBytes + 4096;
+    uint64_t at = 0;
+    std::vector<uint8_t> bytes;
     for (uint32_t n = 0; n < itemCount; ++n) {
-        if (items.size() - at < 9)
+        if (itemsSize - at < 9)
             break;
-        const uint32_t valueSize = GetLE32(items.data() + at);
-        const uint32_t itemFlags = GetLE32(items.data() + at + 4);
+        bytes = stream.ReadAt(itemsOffset + at, 8);
+        if (bytes.size() != 8)
+            return apeErrorReading;
+        const uint32_t valueSize = GetLE32(bytes.data());
+        const uint32_t itemFlags = GetLE32(bytes.data() + 4);
         at += 8;
-        const uint8_t* keyStart = items.data() + at;
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(keyStart, 0, items.size() - at));
-        if (!nul)
+        std::string rawKey;
+        bool keyEnds = false;
+        for (uint64_t from = at; !keyEnds && from < itemsSize; from += KeyBlock) {
+            bytes = stream.ReadAt(itemsOffset + from, std::min(KeyBlock, itemsSize - from));
+            if (bytes.empty())
+                break;
+            const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes.data(), 0, bytes.size()));
+            keyEnds = nul != nullptr;
+            rawKey.append(reinterpret_cast<const char*>(bytes.data()), nul ? size_t(nul - bytes.data()) : bytes.size());
+        }
+        if (!keyEnds)
             break;
-        const std::string key =
-            Utf8OrCp1252(std::string_view(reinterpret_cast<const char*>(keyStart), size_t(nul - keyStart)));
-        at += size_t(nul - keyStart) + 1;
-        if (valueSize > Size || valueSize > items.size() - at)
+        const std::string key = Utf8OrCp1252(rawKey);
+        at += rawKey.size() + 1;
+        if (valueSize > Size || valueSize > itemsSize - at)
             return apeNotSupportedFormat;
         const int type = int((itemFlags >> 1) & 3);
         if (type == 0 || type == 1) {
             TAPEv2Frame* frame = AddFrame(key);
             frame->Format = type == 0 ? ffText : ffBinary;
-            frame->Stream.Write(items.data() + at, valueSize);
+            const bool lookAhead = DeferPictureData && type == 1 && valueSize > LookAhead;
+            frame->Stream.Bytes() = stream.ReadAt(itemsOffset + at, lookAhead ? LookAhead : valueSize);
+            bool deferred = false;
+            if (lookAhead) {
+                // Kept: the description and the picture's first bytes, which tell its format.
+                TAPEv2PictureFormat format;
+                std::string description;
+                const uint8_t* data;
+                size_t dataSize;
+                // Only a picture whose signature is among the bytes read, with its lead after it,
+                // is placed as a whole read would place it.
+                if (GetCoverArtInfoPointer(frame->Index, format, description, data, dataSize) && format != pfUnknown
+                    && dataSize >= PictureLeadBytes
+                    && valueSize - uint64_t(data - frame->Stream.Bytes().data()) > 2 * PictureLeadBytes) {
+                    const size_t lead = size_t(data - frame->Stream.Bytes().data()) + PictureLeadBytes;
+                    frame->ValueOffset = itemsOffset + at;
+                    frame->DeferredSize = valueSize - lead;
+                    frame->Stream.Bytes().resize(lead);
+                    deferred = true;
+                } else {
+                    frame->Stream.Bytes() = stream.ReadAt(itemsOffset + at, valueSize);
+                }
+            }
+            if (frame->Stream.Size() != valueSize && !deferred)
+                return apeErrorReading;
             frame->Stream.Seek(0);
             if (type == 0 && Version == 1000) {
                 // Version 1.0 values are in the ANSI code page.
-                const auto& bytes = frame->Stream.Bytes();
+                const auto& value = frame->Stream.Bytes();
                 frame->SetAsText(
-                    Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+                    Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(value.data()), value.size())));
             }
-            if (DeferPictureData && frame->IsCoverArt()) {
-                // Kept: the description and the picture's first bytes, which tell its format.
+            if (DeferPictureData && !deferred && frame->IsCoverArt()) {
                 TAPEv2PictureFormat format;
                 std::string description;
                 const uint8_t* data;

@@ -125,7 +125,7 @@ private:
     uint64_t DeferredPictureBytes() const;
     void Renumber();
     // items were read from itemsOffset of the stream.
-    int ParseItems(const std::vector<uint8_t>& items, uint64_t itemsOffset, uint32_t itemCount);
+    int ParseItems(TStream& stream, uint64_t itemsOffset, uint64_t itemsSize, uint32_t itemCount);
     bool FetchDeferredPictures();
 };
 

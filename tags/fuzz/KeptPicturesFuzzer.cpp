@@ -108,9 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (deferred.CoverArtCount() != whole.CoverArtCount())
         std::abort();
+    // A damaged picture that the whole load read as empty stays unreadable, kept as it was.
     for (int i = 0; i < whole.CoverArtCount(); ++i) {
         TCoverArt& picture = *deferred.CoverArts[size_t(i)];
-        if (!picture.LoadData() || picture.Stream.Bytes() != whole.CoverArts[size_t(i)]->Stream.Bytes())
+        const std::vector<uint8_t>& bytes = whole.CoverArts[size_t(i)]->Stream.Bytes();
+        if (picture.LoadData() ? picture.Stream.Bytes() != bytes : !bytes.empty())
             std::abort();
     }
     return 0;

@@ -24,6 +24,9 @@ const char PictureName[] = "METADATA_BLOCK_PICTURE";
 // 0 when there is no '='.
 std::string NameOfComment(const std::vector<uint8_t>& comment, uint64_t& valueOffset)
 {
+    valueOffset = 0;
+    if (comment.empty())
+        return {};
     const auto* equals = static_cast<const uint8_t*>(std::memchr(comment.data(), '=', comment.size()));
     valueOffset = equals ? uint64_t(equals + 1 - comment.data()) : 0;
     if (!equals)

@@ -77,7 +77,8 @@ inline std::vector<float> RecordedSound(const std::filesystem::path& rawFile)
 {
     const auto bytes = ReadBytes(rawFile);
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) // the driver may not have written anything yet
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     size_t first = 0;
     while (first < samples.size() && std::abs(samples[first]) < 1e-4f)
         ++first;
