@@ -185,6 +185,13 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
     const bool hasDisc = Exists("DISCNUMBER") >= 0 || Exists("DISC") >= 0;
     std::vector<std::string> contentNamesDone;
     int ratingsDone = 0;
+    // A name whose fields all came from TXXX frames (as ID3v2.3 taggers write MOOD, whose frame
+    // is 2.4's) stays in TXXX. Otherwise it goes to its own frame and its TXXX frames go, since
+    // their values are written there too: keeping both would load every value twice.
+    auto onlyFromTXXX = [&](const std::string& upperName) {
+        return std::all_of(Tags.begin(), Tags.end(),
+            [&](const auto& other) { return UpperAscii(other->Name) != upperName || other->ExtTagType == ettTXXX; });
+    };
 
     for (size_t f = 0; f < Tags.size(); ++f) {
         const TTag& field = *Tags[f];
@@ -205,14 +212,17 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
             }
             const char* id = track ? "TRCK" : "TPOS";
             ClearAllID3v2FramesByID(tag, id);
+            ClearAllID3v2FramesTXXXByDescription(tag, field.Name);
             tag.SetUnicodeText(tag.AddFrame(id), text);
             continue;
         }
         if (IsTotalName(name) && ((name.find("TRACK") != std::string::npos) ? hasTrack : hasDisc))
             continue;
 
-        const std::string id = NameToID3v2FrameID(name);
+        const bool keepTXXX = onlyFromTXXX(name);
+        const std::string id = keepTXXX ? std::string() : NameToID3v2FrameID(name);
         if (!id.empty()) {
+            ClearAllID3v2FramesTXXXByDescription(tag, field.Name);
             const TID3v2FrameKind kind = ID3v2FrameKind(id);
             if (kind == fkContent) {
                 // Every comment and lyrics field keeps its own frame (they differ by
@@ -262,7 +272,8 @@ int TTags::SaveID3v2Tag(const std::string& fileName, TStream* stream)
                 continue;
             }
         }
-        if (name == "PLAYCOUNT") {
+        if (name == "PLAYCOUNT" && !keepTXXX) {
+            ClearAllID3v2FramesTXXXByDescription(tag, field.Name);
             ClearAllID3v2FramesByID(tag, "PCNT");
             tag.SetPlayCount(tag.AddFrame("PCNT"), NumberOrZero<uint32_t>(field.Value));
             continue;

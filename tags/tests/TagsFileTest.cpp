@@ -384,6 +384,44 @@ TEST(TagsFile, AnEmptyPopularimeterGivesAndTakesNoRating)
     EXPECT_EQ(copy.Size(), 0u);
 }
 
+// Fields from TXXX frames whose names have frames of their own: MOOD only in TXXX (as ID3v2.3
+// taggers write it) stays there, and ARTIST, also in TPE1, goes to TPE1 with its TXXX frame
+// taken out. Either way, saving twice loads every value once.
+TEST(TagsFile, TXXXFieldsWithFramesOfTheirOwnAreSavedOnce)
+{
+    std::vector<uint8_t> bytes = { 'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0 };
+    auto frame = [&](const char* id, const std::string& content) {
+        Append(bytes, Bytes(id));
+        Append(bytes, { 0, 0, 0, uint8_t(content.size() + 1), 0, 0, 0 });
+        Append(bytes, Bytes(content));
+    };
+    frame("TXXX", std::string("MOOD\0calm", 9));
+    frame("TPE1", "A");
+    frame("TXXX", std::string("ARTIST\0B", 8));
+    bytes[9] = uint8_t(bytes.size() - 10);
+    TTags tags;
+    ASSERT_EQ(tags.LoadFromMemory(bytes.data(), int64_t(bytes.size())), tlSuccess);
+    ASSERT_EQ(Values(tags, "MOOD"), (std::vector<std::string> { "calm" }));
+    ASSERT_EQ(Values(tags, "ARTIST"), (std::vector<std::string> { "A", "B" }));
+
+    TMemoryStream copy(bytes);
+    tags.SetTag("TITLE", "t");
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    TTags back;
+    ASSERT_EQ(back.LoadFromMemory(copy.Data(), int64_t(copy.Size())), tlSuccess);
+    EXPECT_EQ(Values(back, "MOOD"), (std::vector<std::string> { "calm" }));
+    EXPECT_EQ(Values(back, "ARTIST"), (std::vector<std::string> { "A", "B" }));
+    EXPECT_GE(back.ID3v2Tag->FindTXXXByDescription("MOOD"), 0);
+    EXPECT_EQ(back.ID3v2Tag->FindTXXXByDescription("ARTIST"), -1);
+
+    tags.Clear("MOOD");
+    ASSERT_EQ(tags.SaveToStream(copy, ttID3v2), tlSuccess);
+    TTags cleared;
+    ASSERT_EQ(cleared.LoadFromMemory(copy.Data(), int64_t(copy.Size())), tlSuccess);
+    EXPECT_TRUE(Values(cleared, "MOOD").empty());
+}
+
 TEST(TagsFile, PicturesRoundTripThroughID3v2)
 {
     const auto dir = ScratchDir("Pictures");
