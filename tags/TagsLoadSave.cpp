@@ -158,6 +158,7 @@ int TTags::LoadFromFile(const std::string& fileName)
             if (WMATag && file.Seek(0)) {
                 WMATag->DeferPictureData = DeferPictureData;
                 WMATag->LoadFromStream(file);
+                WMATag->LoadedStamp = file.Stamp();
             }
         });
 
@@ -291,8 +292,8 @@ int TTags::SaveStep(TTagType type, const std::string& fileName, TStream* stream)
 int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
 {
     // Pictures left in the loaded file are written back whole: read them before the file changes.
-    // An APEv2, ID3v2, FLAC, MP4 or Ogg comment tag saved alone into the file it came from copies
-    // them from the file instead.
+    // An APEv2, ID3v2, FLAC, MP4, Ogg comment or WMA tag saved alone into the file it came from
+    // copies them from the file instead.
     auto alone = [&](TTagType kind) {
         return tagType == kind
             || (tagType == ttAutomatic && IsLoaded(kind)
@@ -300,7 +301,7 @@ int TTags::SaveToFile(const std::string& fileName, TTagType tagType)
                     [&](TTagType type) { return type != kind && IsLoaded(type); }));
     };
     const bool keepPictures = fileName == FileName
-        && (alone(ttAPEv2) || alone(ttID3v2) || alone(ttFlac) || alone(ttMP4) || alone(ttOpusVorbis));
+        && (alone(ttAPEv2) || alone(ttID3v2) || alone(ttFlac) || alone(ttMP4) || alone(ttOpusVorbis) || alone(ttWMA));
     if (!keepPictures && !LoadCoverArtData())
         return tlErrorOpeningFile;
     struct stat before { };

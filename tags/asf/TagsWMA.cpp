@@ -110,16 +110,41 @@ int TTags::SaveWMATag(const std::string& fileName, TStream* stream)
                 tag.AddText(attribute, field->Value);
         }
     }
+    // A picture still deferred in the file loaded, as it was then, goes to the tag without its
+    // bytes, to be copied from the file by the save; any other is read first.
     tag.DeleteAllPictures();
+    std::vector<TCoverArt*> kept;
     for (const auto& cover : CoverArts) {
+        const bool keep = fileName == FileName && cover->LeftIn(fileName, tag.LoadedStamp);
+        if (!keep && !cover->LoadData())
+            return FormatErrorCode;
         TNativePicture picture;
         picture.Data = cover->Stream.Bytes();
         picture.MIMEType = cover->MIMEType;
         picture.Description = cover->Description;
         picture.CoverType = cover->CoverType & 0xFF;
+        if (keep) {
+            picture.DeferredOffset = cover->DeferredOffset;
+            picture.DeferredSize = cover->DeferredSize;
+        }
         tag.AddPicture(picture);
+        kept.push_back(keep ? cover.get() : nullptr);
     }
-    return tag.SaveToFile(fileName);
+    const int result = tag.SaveToFile(fileName);
+    // Kept pictures follow the save: to where it put them, or into memory when it read them.
+    for (int i = 0, n = 0; i < tag.AttributeCount() && n < int(kept.size()); ++i) {
+        if (!tag.AttributeIsPicture(i))
+            continue;
+        TCoverArt* cover = kept[size_t(n++)];
+        if (!cover)
+            continue;
+        TNativePicture picture = tag.AttributePicture(i);
+        if (picture.DeferredSize != 0)
+            cover->MovedTo(picture.DeferredOffset, tag.LoadedStamp);
+        else if (!picture.Data.empty())
+            cover->Take(std::move(picture.Data));
+    }
+    return result;
 }
 
 } // namespace vantor

@@ -4,6 +4,7 @@
 
 #include "tags/asf/ASFObjects.h"
 #include "tags/asf/WMATag.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/Stream.h"
 
 namespace vantor {
@@ -64,11 +65,22 @@ struct TASFMetadataRecord {
     uint16_t Type = 0;
     std::vector<uint8_t> Name; // UTF-16LE as stored
     std::vector<uint8_t> Data;
+    // Written after Data: KeptSize bytes at KeptOffset of the file saved into (the rest of a
+    // picture left there).
+    uint64_t KeptOffset = 0;
+    uint64_t KeptSize = 0;
 };
 
 // False when the object's body does not hold the records its count announces; the
 // records read until then are kept.
 bool ReadMetadataRecords(const std::vector<uint8_t>& body, std::vector<TASFMetadataRecord>& records);
-void AppendMetadataRecord(std::vector<uint8_t>& out, const TASFMetadataRecord& record);
+void AppendMetadataRecord(TFileEdit& out, const TASFMetadataRecord& record);
+
+// The header as a save needs it, read without the attribute values the save writes anew: the
+// Extended Content Description objects and, inside the header extension (hasExtension), the
+// Metadata and Metadata Library objects are left with empty bodies, and only their
+// stream-level records are read, into keptMetadata and keptLibrary. Results as ReadASFHeader.
+int ReadASFHeaderForSave(TStream& stream, TASFHeader& header, std::vector<TASFMetadataRecord>& keptMetadata,
+    std::vector<TASFMetadataRecord>& keptLibrary, bool& hasExtension);
 
 } // namespace vantor

@@ -2,6 +2,8 @@
 
 #include "tags/asf/WMAHeader.h"
 
+#include "tags/asf/ASFStreamCursor.h"
+
 #include "tags/io/Bytes.h"
 #include "tags/io/TextCodec.h"
 
@@ -11,7 +13,10 @@
 
 namespace vantor {
 
-int ReadASFHeader(TStream& stream, TASFHeader& header)
+namespace {
+
+// The first bytes of the header object; the object count is left in count.
+int ReadASFHeaderStart(TStream& stream, TASFHeader& header, uint32_t& count)
 {
     const std::vector<uint8_t> start = stream.ReadAt(0, asf::HeaderObjectSize);
     if (start.size() < asf::HeaderObjectSize)
@@ -20,7 +25,7 @@ int ReadASFHeader(TStream& stream, TASFHeader& header)
     if (reader.Guid() != asf::HeaderObject)
         return wmaNotASF;
     header.Size = reader.U64();
-    const uint32_t count = reader.U32();
+    count = reader.U32();
     header.Reserved[0] = reader.U8();
     header.Reserved[1] = reader.U8();
     if (header.Size < asf::HeaderObjectSize || header.Size > stream.Size())
@@ -28,6 +33,41 @@ int ReadASFHeader(TStream& stream, TASFHeader& header)
     // Each object takes at least 24 bytes: a count beyond that is wrong whatever follows.
     if (count > (header.Size - asf::HeaderObjectSize) / asf::ObjectHeaderSize)
         return wmaCorrupt;
+    return wmaSuccess;
+}
+
+// The stream-level records of a Metadata or Metadata Library object at the cursor, the others
+// stepped over; a record cut short ends them, those before it kept.
+void ReadStreamRecords(TStreamCursor& cursor, std::vector<TASFMetadataRecord>& records)
+{
+    const uint16_t count = cursor.U16();
+    for (uint16_t i = 0; i < count; ++i) {
+        TASFMetadataRecord record;
+        record.Language = cursor.U16();
+        record.Stream = cursor.U16();
+        const uint16_t nameLength = cursor.U16();
+        record.Type = cursor.U16();
+        const uint32_t dataLength = cursor.U32();
+        record.Name = cursor.Bytes(nameLength);
+        if (record.Stream == 0) {
+            if (!cursor.Skip(dataLength))
+                return;
+            continue;
+        }
+        record.Data = cursor.Bytes(dataLength);
+        if (cursor.Failed())
+            return;
+        records.push_back(std::move(record));
+    }
+}
+
+} // namespace
+
+int ReadASFHeader(TStream& stream, TASFHeader& header)
+{
+    uint32_t count = 0;
+    if (const int result = ReadASFHeaderStart(stream, header, count); result != wmaSuccess)
+        return result;
     const std::vector<uint8_t> bytes = stream.ReadAt(asf::HeaderObjectSize, header.Size - asf::HeaderObjectSize);
     if (bytes.size() != header.Size - asf::HeaderObjectSize
         || !SplitASFObjects(bytes.data(), bytes.size(), header.Objects) || header.Objects.size() != count)
@@ -57,15 +97,60 @@ bool ReadMetadataRecords(const std::vector<uint8_t>& body, std::vector<TASFMetad
     return !reader.Failed();
 }
 
-void AppendMetadataRecord(std::vector<uint8_t>& out, const TASFMetadataRecord& record)
+void AppendMetadataRecord(TFileEdit& out, const TASFMetadataRecord& record)
 {
-    AppendLE16(out, record.Language);
-    AppendLE16(out, record.Stream);
-    AppendLE16(out, uint16_t(record.Name.size()));
-    AppendLE16(out, record.Type);
-    AppendLE32(out, uint32_t(record.Data.size()));
-    out.insert(out.end(), record.Name.begin(), record.Name.end());
-    out.insert(out.end(), record.Data.begin(), record.Data.end());
+    AppendLE16(out.Insert, record.Language);
+    AppendLE16(out.Insert, record.Stream);
+    AppendLE16(out.Insert, uint16_t(record.Name.size()));
+    AppendLE16(out.Insert, record.Type);
+    AppendLE32(out.Insert, uint32_t(record.Data.size() + record.KeptSize));
+    out.Insert.insert(out.Insert.end(), record.Name.begin(), record.Name.end());
+    out.Insert.insert(out.Insert.end(), record.Data.begin(), record.Data.end());
+    if (record.KeptSize != 0)
+        out.Kept.push_back({ out.Insert.size(), record.KeptOffset, record.KeptSize });
+}
+
+int ReadASFHeaderForSave(TStream& stream, TASFHeader& header, std::vector<TASFMetadataRecord>& keptMetadata,
+    std::vector<TASFMetadataRecord>& keptLibrary, bool& hasExtension)
+{
+    uint32_t count = 0;
+    if (const int result = ReadASFHeaderStart(stream, header, count); result != wmaSuccess)
+        return result;
+    TStreamCursor cursor(stream);
+    cursor.Range(asf::HeaderObjectSize, header.Size);
+    std::vector<TObjectPlace> places;
+    if (!PlaceObjects(cursor, places) || places.size() != count)
+        return wmaCorrupt;
+    for (const TObjectPlace& place : places) {
+        TASFObject object { place.Guid, {} };
+        cursor.Range(place.At, place.At + place.Size);
+        if (place.Guid == asf::HeaderExtensionObject) {
+            object.Body = cursor.Bytes(asf::HeaderExtensionPrefix);
+            std::vector<TObjectPlace> inner;
+            if (cursor.Failed() || GetLE32(object.Body.data() + 18) != place.Size - asf::HeaderExtensionPrefix
+                || !PlaceObjects(cursor, inner))
+                return wmaCorrupt;
+            hasExtension = true;
+            for (const TObjectPlace& child : inner) {
+                cursor.Range(child.At, child.At + child.Size);
+                if (child.Guid == asf::MetadataObject || child.Guid == asf::MetadataLibraryObject) {
+                    ReadStreamRecords(cursor, child.Guid == asf::MetadataObject ? keptMetadata : keptLibrary);
+                    AppendASFObject(object.Body, child.Guid, {});
+                } else {
+                    AppendASFObject(object.Body, child.Guid, cursor.Bytes(child.Size));
+                    if (cursor.Failed())
+                        return wmaCorrupt;
+                }
+            }
+            PutLE32(object.Body.data() + 18, uint32_t(object.Body.size() - asf::HeaderExtensionPrefix));
+        } else if (place.Guid != asf::ExtendedContentDescriptionObject) {
+            object.Body = cursor.Bytes(place.Size);
+            if (cursor.Failed())
+                return wmaCorrupt;
+        }
+        header.Objects.push_back(std::move(object));
+    }
+    return wmaSuccess;
 }
 
 namespace {
@@ -82,122 +167,6 @@ std::string NameText(const uint8_t* data, size_t size)
             units.push_back(data[i + 1]);
         }
     return Utf16ToUtf8(units.data(), units.size(), false);
-}
-
-// Little-endian reads from a range of a stream through one window, so that a header is read
-// in a few calls while the values stepped over (pictures) are never read. A read that does
-// not fit in the range sets Failed and yields nothing.
-class TStreamCursor {
-public:
-    explicit TStreamCursor(TStream& stream)
-        : FStream(stream)
-    {
-    }
-
-    // Reads from at up to end from now on; the window is kept.
-    void Range(uint64_t at, uint64_t end)
-    {
-        FAt = at;
-        FEnd = end;
-        FFailed = false;
-    }
-
-    uint64_t Position() const { return FAt; }
-    uint64_t Remaining() const { return FEnd - FAt; }
-    bool Failed() const { return FFailed; }
-
-    // The next count bytes, valid until the next call; nullptr when they are not there.
-    const uint8_t* Take(uint64_t count)
-    {
-        if (FFailed || count > FEnd - FAt) {
-            FFailed = true;
-            return nullptr;
-        }
-        if (FAt < FWindowAt || FAt - FWindowAt > FWindow.size() || FWindow.size() - (FAt - FWindowAt) < count) {
-            FWindowAt = FAt;
-            FWindow = FStream.ReadAt(FAt, std::max<uint64_t>(count, std::min<uint64_t>(WindowBytes, FEnd - FAt)));
-            if (FWindow.size() < count) {
-                FFailed = true;
-                return nullptr;
-            }
-        }
-        const uint8_t* bytes = FWindow.data() + (FAt - FWindowAt);
-        FAt += count;
-        return bytes;
-    }
-
-    std::vector<uint8_t> Bytes(uint64_t count)
-    {
-        const uint8_t* bytes = Take(count);
-        return bytes ? std::vector<uint8_t>(bytes, bytes + count) : std::vector<uint8_t>();
-    }
-
-    bool Skip(uint64_t count)
-    {
-        if (FFailed || count > FEnd - FAt)
-            FFailed = true;
-        else
-            FAt += count;
-        return !FFailed;
-    }
-
-    uint16_t U16()
-    {
-        const uint8_t* p = Take(2);
-        return p ? GetLE16(p) : 0;
-    }
-    uint32_t U32()
-    {
-        const uint8_t* p = Take(4);
-        return p ? GetLE32(p) : 0;
-    }
-    uint64_t U64()
-    {
-        const uint8_t* p = Take(8);
-        return p ? GetLE64(p) : 0;
-    }
-    TASFGuid Guid()
-    {
-        TASFGuid guid;
-        if (const uint8_t* p = Take(16))
-            std::copy(p, p + 16, guid.Bytes.begin());
-        return guid;
-    }
-
-private:
-    // Enough for the usual header in one read, little of a large picture.
-    static constexpr uint64_t WindowBytes = 16 * 1024;
-    TStream& FStream;
-    uint64_t FAt = 0, FEnd = 0;
-    std::vector<uint8_t> FWindow;
-    uint64_t FWindowAt = 0;
-    bool FFailed = false;
-};
-
-// Where an object's body lies in the stream.
-struct TObjectPlace {
-    TASFGuid Guid;
-    uint64_t At = 0;
-    uint64_t Size = 0;
-};
-
-// The objects from the cursor's position to the end of its range; false when one is shorter
-// than its own header or runs past the end.
-bool PlaceObjects(TStreamCursor& cursor, std::vector<TObjectPlace>& places)
-{
-    while (cursor.Remaining() > 0) {
-        TObjectPlace place;
-        place.Guid = cursor.Guid();
-        const uint64_t size = cursor.U64();
-        if (cursor.Failed() || size < asf::ObjectHeaderSize)
-            return false;
-        place.At = cursor.Position();
-        place.Size = size - asf::ObjectHeaderSize;
-        if (!cursor.Skip(place.Size))
-            return false;
-        places.push_back(place);
-    }
-    return true;
 }
 
 } // namespace

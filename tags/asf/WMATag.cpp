@@ -248,6 +248,7 @@ void TWMATag::ResetProperties()
 void TWMATag::Clear()
 {
     Frames.clear();
+    LoadedStamp = {};
     ResetProperties();
 }
 
@@ -260,7 +261,9 @@ int TWMATag::LoadFromFile(const std::string& fileName)
     TFileStream file;
     if (!file.Open(fileName))
         return wmaCannotOpen;
-    return LoadFromStream(file);
+    const int result = LoadFromStream(file);
+    LoadedStamp = file.Stamp();
+    return result;
 }
 
 void TWMATag::Renumber(size_t from)
@@ -401,6 +404,7 @@ void TWMATag::Assign(const TWMATag& source)
     for (const auto& frame : source.Frames)
         AddFrame(frame->Name)->Assign(*frame);
     FileName = source.FileName;
+    LoadedStamp = source.LoadedStamp;
     PaddingToWrite = source.PaddingToWrite;
     FLoaded = source.FLoaded;
     FFileSize = source.FFileSize;
@@ -472,18 +476,19 @@ bool TWMATag::HasDeferredPictures() const
     return std::any_of(Frames.begin(), Frames.end(), [](const auto& frame) { return frame->DeferredSize != 0; });
 }
 
-bool TWMATag::LoadDeferredPictures(TStream& source)
+bool TWMATag::LoadDeferredPictures(TStream& source, bool loadedFile)
 {
     bool all = true;
     for (const auto& frame : Frames) {
         if (frame->DeferredSize == 0)
             continue;
         // The bytes at hand must still be there: a file changed since it was loaded is not
-        // where its pictures were.
+        // where its pictures were. In the very file loaded they need not be: a picture kept
+        // with new fields in front of it goes on with the old picture's bytes.
         const size_t lead = frame->Stream.size();
         const uint64_t at = frame->ValueOffset;
         if (at > source.Size() || source.Size() - at < lead + frame->DeferredSize
-            || source.ReadAt(at, lead) != frame->Stream) {
+            || (!loadedFile && source.ReadAt(at, lead) != frame->Stream)) {
             all = false;
             continue;
         }
@@ -499,7 +504,14 @@ bool TWMATag::LoadDeferredPictures(TStream& source)
     return all;
 }
 
-// Deferred pictures come in from the loaded file before anything is written.
+uint64_t TWMATag::DeferredPictureBytes() const
+{
+    uint64_t bytes = 0;
+    for (const auto& frame : Frames)
+        bytes += frame->DeferredSize;
+    return bytes;
+}
+
 bool TWMATag::FetchDeferredPictures()
 {
     if (!HasDeferredPictures())
@@ -519,6 +531,14 @@ void TWMATag::AddPicture(const TNativePicture& picture)
     TWMATagFrame* frame = AddCoverArtFrame();
     frame->Stream = BuildWMAPicture(picture);
     frame->DeferredSize = 0;
+    // A picture without bytes that is deferred stays where it is in the loaded file: the frame
+    // holds the value's fields, and the picture follows them there.
+    if (picture.Data.empty() && picture.DeferredSize != 0 && picture.DeferredTextSize == 0
+        && picture.DeferredSize <= UINT32_MAX && picture.DeferredOffset >= frame->Stream.size()) {
+        PutLE32(frame->Stream.data() + 1, uint32_t(picture.DeferredSize));
+        frame->ValueOffset = picture.DeferredOffset - frame->Stream.size();
+        frame->DeferredSize = picture.DeferredSize;
+    }
 }
 
 } // namespace vantor

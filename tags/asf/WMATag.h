@@ -139,8 +139,10 @@ public:
     int CoverArtCount() const;
     bool HasDeferredPictures() const;
     // Reads the rest of deferred pictures from source (what was loaded); false when it no
-    // longer holds them. A save fetches them from FileName itself.
-    bool LoadDeferredPictures(TStream& source);
+    // longer holds them. With loadedFile the caller knows source is the file loaded, unchanged
+    // since. A save fetches them from FileName itself, or copies them when saving into it.
+    bool LoadDeferredPictures(TStream& source, bool loadedFile = false);
+    uint64_t DeferredPictureBytes() const;
     // Bytes the attribute objects written from the frames take.
     uint64_t CalculateTagSize() const;
     void Assign(const TWMATag& source);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t MaxRecords = 0xFFFF;
 constexpr size_t MaxShortValue = 0xFFFF; // 16-bit lengths of the description objects
+// Pictures an in-place save may read to patch the header around them.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 std::vector<uint8_t> NameBytes(const std::string& name)
 {
@@ -26,13 +28,30 @@ std::vector<uint8_t> NameBytes(const std::string& name)
     return bytes;
 }
 
+// A frame's value: its bytes, and for a picture left in the file the rest of it from there.
+uint64_t ValueSize(const TWMATagFrame& frame) { return frame.Stream.size() + frame.DeferredSize; }
+
+void AppendValue(TFileEdit& out, const TWMATagFrame& frame)
+{
+    out.Insert.insert(out.Insert.end(), frame.Stream.begin(), frame.Stream.end());
+    if (frame.DeferredSize != 0)
+        out.Kept.push_back({ out.Insert.size(), frame.ValueOffset + frame.Stream.size(), frame.DeferredSize });
+}
+
+void AppendObject(TFileEdit& out, const TASFGuid& guid, const TFileEdit& body)
+{
+    out.Insert.insert(out.Insert.end(), guid.Bytes.begin(), guid.Bytes.end());
+    AppendLE64(out.Insert, asf::ObjectHeaderSize + body.InsertedLength());
+    out.Append(body);
+}
+
 // The attribute objects built from the frames.
 struct TAttributeObjects {
     std::optional<std::vector<uint8_t>> ContentDescription[5];
     struct TDescriptor {
         std::vector<uint8_t> Name;
         uint16_t Type;
-        const std::vector<uint8_t>* Value;
+        const TWMATagFrame* Frame;
     };
     std::vector<TDescriptor> Extended;
     std::vector<TASFMetadataRecord> Library;
@@ -43,40 +62,46 @@ struct TAttributeObjects {
             std::begin(ContentDescription), std::end(ContentDescription), [](const auto& v) { return v.has_value(); });
     }
 
-    std::vector<uint8_t> ContentDescriptionBody() const
+    TFileEdit ContentDescriptionBody() const
     {
-        std::vector<uint8_t> body;
+        TFileEdit body;
         for (const auto& text : ContentDescription)
-            AppendLE16(body, uint16_t(text ? text->size() : 0));
+            AppendLE16(body.Insert, uint16_t(text ? text->size() : 0));
         for (const auto& text : ContentDescription)
             if (text)
-                body.insert(body.end(), text->begin(), text->end());
+                body.Insert.insert(body.Insert.end(), text->begin(), text->end());
         return body;
     }
 
-    std::vector<uint8_t> ExtendedBody() const
+    TFileEdit ExtendedBody() const
     {
-        std::vector<uint8_t> body;
-        AppendLE16(body, uint16_t(Extended.size()));
+        TFileEdit body;
+        AppendLE16(body.Insert, uint16_t(Extended.size()));
         for (const TDescriptor& d : Extended) {
-            AppendLE16(body, uint16_t(d.Name.size()));
-            body.insert(body.end(), d.Name.begin(), d.Name.end());
-            AppendLE16(body, d.Type);
-            AppendLE16(body, uint16_t(d.Value->size()));
-            body.insert(body.end(), d.Value->begin(), d.Value->end());
+            AppendLE16(body.Insert, uint16_t(d.Name.size()));
+            body.Insert.insert(body.Insert.end(), d.Name.begin(), d.Name.end());
+            AppendLE16(body.Insert, d.Type);
+            AppendLE16(body.Insert, uint16_t(ValueSize(*d.Frame)));
+            AppendValue(body, *d.Frame);
         }
         return body;
     }
 };
 
-std::vector<uint8_t> RecordsBody(const std::vector<TASFMetadataRecord>& records)
+TFileEdit RecordsBody(const std::vector<TASFMetadataRecord>& records)
 {
-    std::vector<uint8_t> body;
-    AppendLE16(body, uint16_t(records.size()));
+    TFileEdit body;
+    AppendLE16(body.Insert, uint16_t(records.size()));
     for (const TASFMetadataRecord& record : records)
         AppendMetadataRecord(body, record);
     return body;
 }
+
+// An object of the header being written; a body may go on with bytes of the old file.
+struct TOutObject {
+    TASFGuid Guid;
+    TFileEdit Body;
+};
 
 } // namespace
 
@@ -95,7 +120,7 @@ public:
             for (const auto& frame : Tag.Frames)
                 if (frame->IsCoverArt() == pictures && !frame->Empty())
                     order.push_back(frame.get());
-        std::unordered_set<std::string> extendedNames;
+        std::unordered_set<std::string> extendedNames, libraryNames;
         for (const TWMATagFrame* frame : order) {
             std::vector<uint8_t> name = NameBytes(frame->Name);
             if (name.size() > 0xFFFF)
@@ -113,10 +138,13 @@ public:
                     }
                 }
             }
-            // The extended description holds one value per name.
+            // The extended description holds one value per name, and only one that comes before
+            // any of the name in the library: it is read first, so the values keep their order.
+            const std::string upperName = UpperAscii(frame->Name);
             if (frame->Format != wmaTypeGUID && language == 0 && size <= MaxShortValue
-                && objects.Extended.size() < MaxRecords && extendedNames.insert(UpperAscii(frame->Name)).second) {
-                objects.Extended.push_back({ std::move(name), StoredType(frame->Format), &frame->Stream });
+                && objects.Extended.size() < MaxRecords && !libraryNames.contains(upperName)
+                && extendedNames.insert(upperName).second) {
+                objects.Extended.push_back({ std::move(name), StoredType(frame->Format), frame });
                 continue;
             }
             if (objects.Library.size() + keptLibraryRecords >= MaxRecords || size > UINT32_MAX)
@@ -125,43 +153,29 @@ public:
             record.Language = language;
             record.Type = StoredType(frame->Format);
             record.Name = std::move(name);
-            if (frame->Format == wmaTypeBool)
+            if (frame->Format == wmaTypeBool) {
                 AppendLE16(record.Data, frame->GetAsInteger() != 0); // a WORD in these records
-            else
+            } else {
                 record.Data = frame->Stream;
+                record.KeptOffset = frame->ValueOffset + frame->Stream.size();
+                record.KeptSize = frame->DeferredSize;
+            }
             objects.Library.push_back(std::move(record));
+            libraryNames.insert(upperName);
         }
         return wmaSuccess;
     }
 
-    int Write(TStream& stream) const
+    // Plans the new header into edits and applies them to stream.
+    int Write(TStream& stream, TFileEdits& edits) const
     {
-        TASFHeader header;
-        int result = ReadASFHeader(stream, header);
-        if (result != wmaSuccess)
-            return result;
-
         // Stream-level records are not frames; they stay in the object they came from.
+        TASFHeader header;
         std::vector<TASFMetadataRecord> keptMetadata, keptLibrary;
         bool hasExtension = false;
-        for (const TASFObject& object : header.Objects) {
-            if (object.Guid != asf::HeaderExtensionObject)
-                continue;
-            std::vector<uint8_t> prefix;
-            std::vector<TASFObject> inner;
-            if (!SplitHeaderExtension(object.Body, prefix, inner))
-                return wmaCorrupt;
-            hasExtension = true;
-            for (const TASFObject& child : inner) {
-                std::vector<TASFMetadataRecord> records;
-                if (child.Guid == asf::MetadataObject || child.Guid == asf::MetadataLibraryObject)
-                    ReadMetadataRecords(child.Body, records);
-                auto& kept = child.Guid == asf::MetadataObject ? keptMetadata : keptLibrary;
-                for (TASFMetadataRecord& record : records)
-                    if (record.Stream != 0)
-                        kept.push_back(std::move(record));
-            }
-        }
+        int result = ReadASFHeaderForSave(stream, header, keptMetadata, keptLibrary, hasExtension);
+        if (result != wmaSuccess)
+            return result;
 
         // Several objects' records now go into one.
         if (keptMetadata.size() > MaxRecords || keptLibrary.size() > MaxRecords)
@@ -176,7 +190,7 @@ public:
 
         // The new list of objects: the old ones in their order with the attribute objects
         // replaced where they were; new ones go behind the file properties.
-        std::vector<TASFObject> objects;
+        std::vector<TOutObject> objects;
         bool placedDescription = false, placedExtended = false, placedLibrary = false;
         auto contentDescription = [&] {
             if (!placedDescription && attributes.HasContentDescription())
@@ -199,13 +213,13 @@ public:
             } else if (object.Guid == asf::HeaderExtensionObject) {
                 objects.push_back({ object.Guid, RebuildExtension(object.Body, keptMetadata, library, placedLibrary) });
             } else {
-                objects.push_back(object);
+                objects.push_back({ object.Guid, TFileEdit(0, 0, object.Body) });
                 if (object.Guid == asf::FilePropertiesObject && afterFileProperties == std::string::npos)
                     afterFileProperties = objects.size();
             }
         }
         if (!placedDescription || !placedExtended) {
-            std::vector<TASFObject> added;
+            std::vector<TOutObject> added;
             std::swap(added, objects);
             const size_t at = std::min(afterFileProperties, added.size());
             objects.assign(
@@ -222,44 +236,45 @@ public:
 
         // Fit the new header into the old one with a padding object when possible.
         uint64_t size = asf::HeaderObjectSize;
-        for (const TASFObject& object : objects)
-            size += asf::ObjectHeaderSize + object.Body.size();
+        for (const TOutObject& object : objects)
+            size += asf::ObjectHeaderSize + object.Body.InsertedLength();
         std::optional<uint64_t> padding;
         if (size + asf::ObjectHeaderSize <= header.Size)
             padding = header.Size - size - asf::ObjectHeaderSize;
         else if (size != header.Size)
             padding = Tag.PaddingToWrite;
         if (padding) {
-            objects.push_back({ asf::PaddingObject, std::vector<uint8_t>(size_t(*padding), 0) });
+            objects.push_back({ asf::PaddingObject, TFileEdit(0, 0, std::vector<uint8_t>(size_t(*padding), 0)) });
             size += asf::ObjectHeaderSize + *padding;
         }
 
         // The file size in the file properties follows the file, unless it was already wrong.
         const uint64_t oldFileSize = stream.Size();
         const uint64_t newFileSize = oldFileSize - header.Size + size;
-        for (TASFObject& object : objects)
-            if (object.Guid == asf::FilePropertiesObject && object.Body.size() >= 24
-                && GetLE64(object.Body.data() + 16) == oldFileSize)
-                PutLE64(object.Body.data() + 16, newFileSize);
+        for (TOutObject& object : objects) {
+            std::vector<uint8_t>& body = object.Body.Insert;
+            if (object.Guid == asf::FilePropertiesObject && body.size() >= 24
+                && GetLE64(body.data() + 16) == oldFileSize)
+                PutLE64(body.data() + 16, newFileSize);
+        }
 
-        std::vector<uint8_t> out(asf::HeaderObject.Bytes.begin(), asf::HeaderObject.Bytes.end());
-        out.reserve(size_t(size));
-        AppendLE64(out, size);
-        AppendLE32(out, uint32_t(objects.size()));
-        out.push_back(header.Reserved[0]);
-        out.push_back(header.Reserved[1]);
-        for (const TASFObject& object : objects)
-            AppendASFObject(out, object);
-        if (!stream.Replace(0, header.Size, out.data(), out.size()))
-            return wmaWriteFailed;
-        return wmaSuccess;
+        TFileEdit out(
+            0, header.Size, std::vector<uint8_t>(asf::HeaderObject.Bytes.begin(), asf::HeaderObject.Bytes.end()));
+        AppendLE64(out.Insert, size);
+        AppendLE32(out.Insert, uint32_t(objects.size()));
+        out.Insert.push_back(header.Reserved[0]);
+        out.Insert.push_back(header.Reserved[1]);
+        for (const TOutObject& object : objects)
+            AppendObject(out, object.Guid, object.Body);
+        edits = { std::move(out) };
+        return ApplyEdits(stream, edits) ? wmaSuccess : wmaWriteFailed;
     }
 
     // The header extension without its padding and with the given Metadata and Metadata
     // Library records (each object left out when it has none). The first extension gets the
     // library; placed tells whether that happened.
-    static std::vector<uint8_t> RebuildExtension(const std::vector<uint8_t>& body,
-        const std::vector<TASFMetadataRecord>& metadata, const std::vector<TASFMetadataRecord>& library, bool& placed)
+    static TFileEdit RebuildExtension(const std::vector<uint8_t>& body, const std::vector<TASFMetadataRecord>& metadata,
+        const std::vector<TASFMetadataRecord>& library, bool& placed)
     {
         std::vector<uint8_t> prefix;
         std::vector<TASFObject> inner;
@@ -269,16 +284,16 @@ public:
             AppendLE16(prefix, 6);
             AppendLE32(prefix, 0);
         }
-        std::vector<uint8_t> data;
+        TFileEdit data;
         bool wroteMetadata = false, wroteLibrary = false;
         auto writeMetadata = [&] {
             if (!wroteMetadata && !placed && !metadata.empty())
-                AppendASFObject(data, asf::MetadataObject, RecordsBody(metadata));
+                AppendObject(data, asf::MetadataObject, RecordsBody(metadata));
             wroteMetadata = true;
         };
         auto writeLibrary = [&] {
             if (!wroteLibrary && !placed && !library.empty())
-                AppendASFObject(data, asf::MetadataLibraryObject, RecordsBody(library));
+                AppendObject(data, asf::MetadataLibraryObject, RecordsBody(library));
             wroteLibrary = true;
         };
         for (const TASFObject& child : inner) {
@@ -287,14 +302,15 @@ public:
             else if (child.Guid == asf::MetadataLibraryObject)
                 writeLibrary();
             else if (child.Guid != asf::PaddingObject)
-                AppendASFObject(data, child);
+                AppendASFObject(data.Insert, child);
         }
         writeMetadata();
         writeLibrary();
         placed = true;
-        PutLE32(prefix.data() + 18, uint32_t(data.size()));
-        prefix.insert(prefix.end(), data.begin(), data.end());
-        return prefix;
+        PutLE32(prefix.data() + 18, uint32_t(data.InsertedLength()));
+        TFileEdit extension(0, 0, std::move(prefix));
+        extension.Append(data);
+        return extension;
     }
 
     // Bytes of the attribute objects as they would be written.
@@ -305,14 +321,11 @@ public:
             return 0;
         uint64_t size = 0;
         if (attributes.HasContentDescription())
-            size += asf::ObjectHeaderSize + attributes.ContentDescriptionBody().size();
+            size += asf::ObjectHeaderSize + attributes.ContentDescriptionBody().InsertedLength();
         if (!attributes.Extended.empty())
-            size += asf::ObjectHeaderSize + attributes.ExtendedBody().size();
+            size += asf::ObjectHeaderSize + attributes.ExtendedBody().InsertedLength();
         if (!attributes.Library.empty())
-            size += asf::ObjectHeaderSize + RecordsBody(attributes.Library).size();
-        // Deferred pictures are written whole.
-        for (const auto& frame : Tag.Frames)
-            size += frame->DeferredSize;
+            size += asf::ObjectHeaderSize + RecordsBody(attributes.Library).InsertedLength();
         return size;
     }
 
@@ -325,7 +338,8 @@ int TWMATag::SaveToStream(TStream& stream)
     try {
         if (!FetchDeferredPictures())
             return wmaCannotOpen;
-        const int result = TWMAWriter(*this).Write(stream);
+        TFileEdits edits;
+        const int result = TWMAWriter(*this).Write(stream, edits);
         stream.Seek(0);
         return result;
     } catch (...) {
@@ -338,16 +352,40 @@ int TWMATag::SaveToFile(const std::string& fileName)
     try {
         if (!FileExists(fileName))
             return wmaFileNotFound;
-        TFileEditStream file;
-        if (file.Open(fileName) != TFileEditResult::Success)
-            return wmaCannotOpen;
-        const int result = SaveToStream(file);
-        if (result != wmaSuccess)
-            return result;
-        if (file.Commit() != TFileEditResult::Success)
-            return wmaWriteFailed;
-        FileName = fileName;
-        return wmaSuccess;
+        // Deferred pictures saved into the file they were loaded from, unchanged since, are
+        // copied from it by the commit instead of being read first.
+        for (bool keep = HasDeferredPictures();; keep = false) {
+            TFileEditStream file;
+            if (file.Open(fileName) != TFileEditResult::Success)
+                return wmaCannotOpen;
+            const bool loaded = LoadedStamp.Valid() && file.Stamp() == LoadedStamp;
+            keep = keep && loaded;
+            if (!keep && !(loaded ? LoadDeferredPictures(file, true) : FetchDeferredPictures()))
+                return wmaCannotOpen;
+            TFileEdits edits;
+            const int result = TWMAWriter(*this).Write(file, edits);
+            if (result != wmaSuccess)
+                return result;
+            // A header that keeps its size is patched in place, which moves the pictures in it:
+            // when they are few, they are read for that rather than rewrite the file.
+            if (keep && file.NeedsRewrite() && PatchesInPlace(edits, LoadedStamp.Size)
+                && DeferredPictureBytes() <= InPlaceReadLimit)
+                continue;
+            if (file.Commit() != TFileEditResult::Success)
+                return wmaWriteFailed;
+            // Kept pictures are where the commit copied them: each range came from its frame's
+            // old place.
+            for (const TFileEdit& edit : edits)
+                for (const TKeptRange& range : edit.Kept)
+                    for (const auto& frame : Frames)
+                        if (frame->DeferredSize != 0 && frame->ValueOffset + frame->Stream.size() == range.Offset) {
+                            frame->ValueOffset = range.NewOffset - frame->Stream.size();
+                            break;
+                        }
+            LoadedStamp = file.Stamp();
+            FileName = fileName;
+            return wmaSuccess;
+        }
     } catch (...) {
         return wmaError;
     }

@@ -1,8 +1,9 @@
-// Saves an APEv2, ID3v2, FLAC, MP4 or Ogg comment tag into a file loaded with deferred pictures,
-// which the save copies from the file instead of reading them: the file must come out byte for
-// byte as the same save of a model holding every picture makes it in memory, and the pictures
-// must still read whole afterwards. Ogg pictures are copied as their base64 text stands, which
-// need not be the text a new encoding gives: there both files must load the same.
+// Saves an APEv2, ID3v2, FLAC, MP4, Ogg comment or WMA tag into a file loaded with deferred
+// pictures, which the save copies from the file instead of reading them: the file must come out
+// byte for byte as the same save of a model holding every picture makes it (in memory, or for
+// WMA in a copy of the file), and the pictures must still read whole afterwards. Ogg pictures
+// are copied as their base64 text stands, which need not be the text a new encoding gives: there
+// both files must load the same.
 #include "tags/Tags.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,8 +25,13 @@ std::string ScratchFile()
     if (fd < 0)
         std::abort();
     ::close(fd);
-    static const std::string removed = name;
-    std::atexit([] { ::unlink(removed.c_str()); });
+    static std::vector<std::string> made;
+    if (made.empty())
+        std::atexit([] {
+            for (const std::string& scratch : made)
+                ::unlink(scratch.c_str());
+        });
+    made.push_back(name);
     return name;
 }
 
@@ -86,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (TTagType kind : { ttAPEv2, ttFlac, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA }) {
         if (!deferred.IsLoaded(kind))
             continue;
-        if (type != ttNone || kind == ttWAV || kind == ttWMA)
+        if (type != ttNone || kind == ttWAV)
             return 0;
         type = kind;
     }
@@ -99,8 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tags->SetTag("TITLE", title);
 
     TMemoryStream expected(data, size);
-    if (whole.SaveToStream(expected, type) != tlSuccess)
+    if (type == ttWMA) {
+        // WMA tags are saved into files only.
+        static const std::string copy = ScratchFile();
+        Write(copy, data, size);
+        if (whole.SaveToFile(copy, type) != tlSuccess)
+            return 0;
+        expected.Bytes() = Read(copy);
+    } else if (whole.SaveToStream(expected, type) != tlSuccess) {
         return 0;
+    }
     if (deferred.SaveToFile(file, type) != tlSuccess)
         std::abort();
     const std::vector<uint8_t> saved = Read(file);

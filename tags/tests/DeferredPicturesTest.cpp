@@ -189,12 +189,12 @@ TEST(DeferredPictures, SaveFailsWhenTheFileLostThem)
     }
 }
 
-// An APEv2, ID3v2, native FLAC or MP4 tag saved into the file it was loaded from copies the
-// deferred pictures from the file: they stay deferred, now at their new place, through saves
-// that move the audio either way, also when the file keeps its date. A tag patched in place
-// reads the pictures it moves: ID3v2 and MP4 keep them behind the text, FLAC puts them in
-// front, MP4 also patches a moov that shrank, padding the rest, and a tag at the end of the file
-// (APEv2 here) is patched whatever its size.
+// A tag saved into the file it was loaded from copies the deferred pictures from the file: they
+// stay deferred, now at their new place, through saves that move the audio either way, also
+// when the file keeps its date. A tag patched in place reads the pictures it moves: ID3v2, MP4
+// and WMA keep them behind the text, FLAC puts them in front, MP4 also patches a moov that
+// shrank, padding the rest, and a tag at the end of the file (APEv2 here) is patched whatever
+// its size. Ogg rewrites its pages whenever their size changes.
 struct TKeptCase {
     const char* Fixture;
     TTagType Type;
@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
         TKeptCase { "mp4/aac-faststart.m4a", ttMP4, { false, true, true } },
         TKeptCase { "plain.mp3", ttAPEv2, { true, true, true } },
         TKeptCase { "plain.ogg", ttOpusVorbis, { false, false, false } },
-        TKeptCase { "plain.opus", ttOpusVorbis, { false, false, false } }),
+        TKeptCase { "plain.opus", ttOpusVorbis, { false, false, false } },
+        TKeptCase { "asf/plain.wma", ttWMA, { false, true, true } }),
     [](const ::testing::TestParamInfo<TKeptCase>& info) {
         const std::string name = info.param.Fixture;
         return name.substr(name.rfind('.') + 1) + (info.param.Type == ttAPEv2 ? "APEv2" : "");
@@ -442,17 +443,17 @@ TEST(DeferredPictures, FormatObjectsFetchThemBeforeSaving)
     }
 
     // A picture in the Extended Content Description (under 64 KB) and one in the Metadata
-    // Library.
+    // Library, in that order.
     const std::string wma = ScratchCopy("asf/plain.wma", dir);
     const std::vector<uint8_t> small = Pictures()[2].Bytes;
     {
         TWMATag tag;
         ASSERT_EQ(tag.LoadFromFile(wma), wmaSuccess);
+        TNativePicture first = block;
+        first.Data = small;
+        first.CoverType = 4;
+        tag.AddPicture(first);
         tag.AddPicture(block);
-        TNativePicture second = block;
-        second.Data = small;
-        second.CoverType = 4;
-        tag.AddPicture(second);
         ASSERT_EQ(tag.SaveToFile(wma), wmaSuccess);
     }
     std::vector<uint8_t> eager[2];
