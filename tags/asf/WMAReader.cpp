@@ -36,9 +36,10 @@ int ReadASFHeaderStart(TStream& stream, TASFHeader& header, uint32_t& count)
     return wmaSuccess;
 }
 
-// The stream-level records of a Metadata or Metadata Library object at the cursor, the others
-// stepped over; a record cut short ends them, those before it kept.
-void ReadStreamRecords(TStreamCursor& cursor, std::vector<TASFMetadataRecord>& records)
+// The records of a Metadata or Metadata Library object at the cursor; with streamLevelOnly only
+// those of a stream, the others stepped over unread. False when one is cut short; those before
+// it are kept.
+bool ReadRecords(TStreamCursor& cursor, std::vector<TASFMetadataRecord>& records, bool streamLevelOnly)
 {
     const uint16_t count = cursor.U16();
     for (uint16_t i = 0; i < count; ++i) {
@@ -49,16 +50,17 @@ void ReadStreamRecords(TStreamCursor& cursor, std::vector<TASFMetadataRecord>& r
         record.Type = cursor.U16();
         const uint32_t dataLength = cursor.U32();
         record.Name = cursor.Bytes(nameLength);
-        if (record.Stream == 0) {
+        if (streamLevelOnly && record.Stream == 0) {
             if (!cursor.Skip(dataLength))
-                return;
+                return false;
             continue;
         }
         record.Data = cursor.Bytes(dataLength);
         if (cursor.Failed())
-            return;
+            return false;
         records.push_back(std::move(record));
     }
+    return !cursor.Failed();
 }
 
 } // namespace
@@ -77,24 +79,10 @@ int ReadASFHeader(TStream& stream, TASFHeader& header)
 
 bool ReadMetadataRecords(const std::vector<uint8_t>& body, std::vector<TASFMetadataRecord>& records)
 {
-    TASFReader reader(body.data(), body.size());
-    const uint16_t count = reader.U16();
-    for (uint16_t i = 0; i < count; ++i) {
-        TASFMetadataRecord record;
-        record.Language = reader.U16();
-        record.Stream = reader.U16();
-        const uint16_t nameLength = reader.U16();
-        record.Type = reader.U16();
-        const uint32_t dataLength = reader.U32();
-        const uint8_t* name = reader.Take(nameLength);
-        const uint8_t* data = reader.Take(dataLength);
-        if (reader.Failed())
-            return false;
-        record.Name.assign(name, name + nameLength);
-        record.Data.assign(data, data + dataLength);
-        records.push_back(std::move(record));
-    }
-    return !reader.Failed();
+    TMemoryView view(body.data(), body.size());
+    TStreamCursor cursor(view);
+    cursor.Range(0, body.size());
+    return ReadRecords(cursor, records, false);
 }
 
 void AppendMetadataRecord(TFileEdit& out, const TASFMetadataRecord& record)
@@ -134,7 +122,7 @@ int ReadASFHeaderForSave(TStream& stream, TASFHeader& header, std::vector<TASFMe
             for (const TObjectPlace& child : inner) {
                 cursor.Range(child.At, child.At + child.Size);
                 if (child.Guid == asf::MetadataObject || child.Guid == asf::MetadataLibraryObject) {
-                    ReadStreamRecords(cursor, child.Guid == asf::MetadataObject ? keptMetadata : keptLibrary);
+                    ReadRecords(cursor, child.Guid == asf::MetadataObject ? keptMetadata : keptLibrary, true);
                     AppendASFObject(object.Body, child.Guid, {});
                 } else {
                     AppendASFObject(object.Body, child.Guid, cursor.Bytes(child.Size));

@@ -52,28 +52,10 @@ bool TOggPacketReader::NextPage(bool loadPayload)
 bool TOggPacketReader::NextPacket(std::vector<uint8_t>& packet, uint64_t maxSize)
 {
     packet.clear();
-    bool started = false;
+    if (!BeginPacket())
+        return false;
     for (;;) {
-        if (FSegment >= FHeader.Segments) {
-            if (!NextPage())
-                return false;
-            // A continued page that starts a packet carries the tail of one we never
-            // saw; skip that tail.
-            if (!started && (FHeader.TypeFlag & OggContinued)) {
-                while (FSegment < FHeader.Segments) {
-                    const uint8_t v = FHeader.LacingValues[FSegment++];
-                    FOffset += v;
-                    if (v < 255)
-                        break;
-                }
-                continue;
-            }
-        }
-        if (!started) {
-            started = true;
-            FPacketStartPage = FPageStart;
-        }
-        if (!LoadPayload())
+        if ((FSegment >= FHeader.Segments && !NextPage()) || !LoadPayload())
             return false;
         while (FSegment < FHeader.Segments) {
             const uint8_t v = FHeader.LacingValues[FSegment++];
