@@ -172,7 +172,8 @@ bool TOpusTag::ResolveKeptPictures(TStream& source)
             frame->KeptHead.clear();
             continue;
         }
-        // Other fields in front of the picture: it is read, and written with the new ones.
+        // Other fields in front of the picture: it is read, and written with the new ones. A
+        // picture that cannot be read stays as it is, text and all, rather than be lost.
         TNativePicture picture;
         if (!ReadOggCommentText(source, frame->TextOffset, textSize, text))
             return false;
@@ -180,8 +181,13 @@ bool TOpusTag::ResolveKeptPictures(TStream& source)
         size_t start = 0;
         uint32_t length = 0;
         if (!ParsePictureBlockHead(block.data(), block.size(), picture, start, length) || block.size() - start < length
-            || frame->KeptHead.size() < 4 || GetBE32(frame->KeptHead.data() + frame->KeptHead.size() - 4) != length)
-            return false;
+            || frame->KeptHead.size() < 4 || GetBE32(frame->KeptHead.data() + frame->KeptHead.size() - 4) != length) {
+            text.resize(size_t(lead));
+            frame->Value = std::move(text);
+            frame->DeferredTextSize = textSize - lead;
+            frame->KeptHead.clear();
+            continue;
+        }
         std::vector<uint8_t> rebuilt = std::move(frame->KeptHead);
         rebuilt.insert(rebuilt.end(), block.begin() + ptrdiff_t(start), block.begin() + ptrdiff_t(start + length));
         const std::string encoded = Base64Encode(rebuilt.data(), rebuilt.size());

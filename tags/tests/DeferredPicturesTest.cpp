@@ -347,6 +347,32 @@ TEST(DeferredPictures, OggPicturesKeptInPlaceCopiedOrRewritten)
     }
 }
 
+// A picture whose text no longer decodes whole cannot take new fields: a save keeps its text as
+// it stands instead of failing or losing it.
+TEST(DeferredPictures, AnUnreadableOggPictureStaysAsItIs)
+{
+    const std::string file = ScratchCopy("ogg/damaged-picture.opus", ScratchDir("DeferredPicturesDamagedOgg"));
+    TTags before;
+    ASSERT_EQ(before.LoadFromFile(file), tlSuccess);
+    ASSERT_EQ(before.CoverArtCount(), 1);
+    ASSERT_TRUE(before.CoverArts[0]->Stream.Bytes().empty());
+
+    TTags tags;
+    tags.DeferPictureData = true;
+    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+    ASSERT_TRUE(tags.CoverArts[0]->Deferred());
+    tags.CoverArts[0]->Description = "new";
+    tags.SetTag("TITLE", "Saved");
+    ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+
+    TTags back;
+    ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+    EXPECT_EQ(back.GetTag("TITLE"), "Saved");
+    ASSERT_EQ(back.CoverArtCount(), 1);
+    EXPECT_EQ(back.CoverArts[0]->Description, before.CoverArts[0]->Description);
+    EXPECT_EQ(back.CoverArts[0]->MIMEType, before.CoverArts[0]->MIMEType);
+}
+
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
 // straight after a deferred load keep the pictures of the file they were loaded from.
 TEST(DeferredPictures, FormatObjectsFetchThemBeforeSaving)
