@@ -257,6 +257,15 @@ void TTags::DeleteNativeCounterparts(const TTag& field)
             MP4Tag->SetGenre("");
         if (!atom.empty())
             MP4Tag->DeleteItems(atom);
+        // A total leaves its number's atom, which keeps the number while the model has one.
+        const bool totalTracks = name == "TOTALTRACKS", totalDiscs = name == "TOTALDISCS";
+        if (totalTracks || totalDiscs) {
+            uint16_t number = 0, total = 0;
+            totalTracks ? MP4Tag->GetTrack(number, total) : MP4Tag->GetDisc(number, total);
+            const bool numbered = totalTracks ? Exists("TRACKNUMBER") >= 0 || Exists("TRACK") >= 0
+                                              : Exists("DISCNUMBER") >= 0 || Exists("DISC") >= 0;
+            totalTracks ? MP4Tag->SetTrack(numbered ? number : 0, 0) : MP4Tag->SetDisc(numbered ? number : 0, 0);
+        }
         // A free-form item loads as a field of its name whatever its mean.
         for (int i = MP4Tag->ItemCount() - 1; i >= 0; --i)
             if (MP4Tag->ItemID(i) == "----" && SameTextAscii(MP4Tag->ItemName(i), field.Name))

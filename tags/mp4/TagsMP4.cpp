@@ -112,8 +112,14 @@ int TTags::SaveMP4Tag(const std::string& fileName, TStream* stream)
     for (const auto& field : Tags) {
         const std::string& name = field->Name;
         const std::string& value = field->Value;
-        if (Is(name, "TOTALTRACKS") || Is(name, "TOTALDISCS"))
+        if (Is(name, "TOTALTRACKS") || Is(name, "TOTALDISCS")) {
+            // A total without its number goes into the number's atom with the number 0.
+            const bool tracks = Is(name, "TOTALTRACKS");
+            if (tracks ? Exists("TRACKNUMBER") < 0 && Exists("TRACK") < 0
+                       : Exists("DISCNUMBER") < 0 && Exists("DISC") < 0)
+                tracks ? tag.SetTrack(0, NumberOrZero<uint16_t>(value)) : tag.SetDisc(0, NumberOrZero<uint16_t>(value));
             continue;
+        }
         if (Is(name, "GENRE")) {
             tag.SetGenre(value);
             continue;

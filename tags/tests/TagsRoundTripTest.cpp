@@ -180,6 +180,32 @@ TEST(TagsRoundTrip, DeletingAFreeFormFieldTakesItsItemWhateverTheMean)
     EXPECT_EQ(back.Exists("MOOD"), -1);
 }
 
+// MP4 keeps a total in its number's atom: a total without a number is saved with the number 0,
+// and deleting a total leaves the number.
+TEST(TagsRoundTrip, MP4TotalsWithAndWithoutTheirNumbers)
+{
+    TMemoryStream stream(ReadBytes(Fixture("plain.m4a")));
+    TTags tags;
+    ASSERT_EQ(tags.LoadFromStream(stream), tlSuccess);
+    tags.SetTag("TOTALDISCS", "5");
+    tags.SetTag("TRACKNUMBER", "3");
+    tags.SetTag("TOTALTRACKS", "12");
+    ASSERT_EQ(tags.SaveToStream(stream, ttMP4), tlSuccess);
+    TTags back;
+    LoadOnly(back, stream, ttMP4);
+    EXPECT_EQ(back.GetTag("TOTALDISCS"), "5");
+    EXPECT_EQ(back.GetTag("DISCNUMBER"), "");
+    EXPECT_EQ(back.GetTag("TRACKNUMBER"), "3");
+    EXPECT_EQ(back.GetTag("TOTALTRACKS"), "12");
+
+    tags.Delete(tags.Exists("TOTALTRACKS"));
+    ASSERT_EQ(tags.SaveToStream(stream, ttMP4), tlSuccess);
+    TTags after;
+    LoadOnly(after, stream, ttMP4);
+    EXPECT_EQ(after.GetTag("TRACKNUMBER"), "3");
+    EXPECT_EQ(after.GetTag("TOTALTRACKS"), "");
+}
+
 TEST(TagsRoundTrip, DeletingEveryFieldTakesWhatASaveWroteOut)
 {
     // A first save writes the fields into the native tags; deleting the fields must delete
@@ -196,6 +222,7 @@ TEST(TagsRoundTrip, DeletingEveryFieldTakesWhatASaveWroteOut)
         { "plain.m4a", ttMP4, "TRACKNUMBER", "4/9" },                       // trkn
         { "plain.m4a", ttMP4, "GENRE", "Rock" },                            // gnre
         { "plain.m4a", ttMP4, "MEDIA", "Music" },                           // stik
+        { "plain.m4a", ttMP4, "TOTALDISCS", "5" },                          // disk, number 0
         { "plain.mp3", ttAPEv2, "CART PostTimer1", " 0" },                  // loads without the blank
         { "plain.mp3", ttAPEv2, "GROUPING", "" },                           // one of several values, see below
         { "plain.mp3", ttAPEv2, "ENCODED", std::string("L\0\x03\xe8", 4) }, // not UTF-8: loads changed
