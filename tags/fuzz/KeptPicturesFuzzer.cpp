@@ -55,7 +55,9 @@ std::vector<uint8_t> Read(const std::string& file)
     return bytes;
 }
 
-bool SameLoad(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+// A picture the whole model could not read (damaged) is left out: the whole save writes it
+// empty, a kept one keeps its text as it was.
+bool SameLoad(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const TTags& whole)
 {
     TTags left, right;
     TMemoryStream leftBytes(a), rightBytes(b);
@@ -66,6 +68,8 @@ bool SameLoad(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
         if (left.Tags[i]->Name != right.Tags[i]->Name || left.Tags[i]->Value != right.Tags[i]->Value)
             return false;
     for (size_t i = 0; i < left.CoverArts.size(); ++i) {
+        if (i < whole.CoverArts.size() && whole.CoverArts[i]->Stream.Bytes().empty())
+            continue;
         const TCoverArt& l = *left.CoverArts[i];
         const TCoverArt& r = *right.CoverArts[i];
         if (l.Stream.Bytes() != r.Stream.Bytes() || l.Description != r.Description || l.CoverType != r.CoverType
@@ -119,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (deferred.SaveToFile(file, type) != tlSuccess)
         std::abort();
     const std::vector<uint8_t> saved = Read(file);
-    if (type == ttOpusVorbis ? !SameLoad(saved, expected.Bytes()) : saved != expected.Bytes())
+    if (type == ttOpusVorbis ? !SameLoad(saved, expected.Bytes(), whole) : saved != expected.Bytes())
         std::abort();
     if (deferred.CoverArtCount() != whole.CoverArtCount())
         std::abort();
