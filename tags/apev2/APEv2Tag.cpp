@@ -3,6 +3,7 @@
 #include "tags/NativeTag.h"
 #include "tags/id3v1/ID3v1Tag.h"
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
 #include "tags/io/TextCodec.h"
@@ -16,8 +17,6 @@ namespace vantor {
 namespace {
 
 constexpr uint64_t FooterSize = 32;
-// The most picture bytes a save reads to patch a tag in place rather than rewrite the file.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 constexpr uint32_t FlagHasHeader = 0x80000000u;
 constexpr uint32_t FlagIsHeader = 0x20000000u;
 constexpr uint32_t FlagReadOnly = 0x00000001u;

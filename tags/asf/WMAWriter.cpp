@@ -4,6 +4,7 @@
 #include "tags/asf/WMAHeader.h"
 
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
 #include "tags/io/TextCodec.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr size_t MaxRecords = 0xFFFF;
 constexpr size_t MaxShortValue = 0xFFFF; // 16-bit lengths of the description objects
-// Pictures an in-place save may read to patch the header around them.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 std::vector<uint8_t> NameBytes(const std::string& name)
 {

@@ -3,6 +3,7 @@
 #include "tags/flac/FlacTag.h"
 
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
 #include "tags/ogg/OggStream.h"
@@ -18,8 +19,6 @@ namespace vantor {
 namespace {
 
 constexpr uint32_t MaxBlockLength = 0xFFFFFF;
-// The most picture bytes a save reads to patch the metadata in place rather than rewrite the file.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 void AppendBlock(std::vector<uint8_t>& out, uint8_t headerByte, const std::vector<uint8_t>& body)
 {

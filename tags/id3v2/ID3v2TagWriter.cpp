@@ -5,6 +5,7 @@
 #include "tags/id3v2/ID3v2Container.h"
 #include "tags/id3v2/ID3v2Tag.h"
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 
 #include <new>
@@ -112,9 +113,6 @@ int TID3v2Tag::SaveTagToStream(std::vector<uint8_t>& Out, uint32_t PaddingSizeTo
 }
 
 namespace {
-
-// The most picture bytes a save reads to patch a tag in place rather than rewrite the file.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 int CheckFramesToWrite(const TID3v2Tag& Tag)
 {

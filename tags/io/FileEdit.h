@@ -57,4 +57,8 @@ bool HasKeptRanges(const TFileEdits& Edits);
 // have to move: every edit keeps its size, but for a last one that reaches the end of the file.
 bool PatchesInPlace(const TFileEdits& Edits, uint64_t OldSize);
 
+// The most bytes of kept pictures a save reads so as to patch a file in place, since patching
+// moves them; with more, the file is rewritten with them copied.
+constexpr uint64_t InPlaceReadLimit = 1 << 20;
+
 } // namespace vantor

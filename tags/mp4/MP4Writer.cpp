@@ -5,6 +5,7 @@
 // the fragments of a fragmented file.
 
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
 #include "tags/mp4/MP4CoverCuts.h"
@@ -17,9 +18,6 @@
 namespace vantor {
 
 namespace {
-
-// The most cover bytes a save reads to patch the moov in place rather than rewrite the file.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 // The atoms of the old moov that a save carries over, by the level they go back to.
 struct TCarriedAtoms {

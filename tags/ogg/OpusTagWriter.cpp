@@ -9,6 +9,7 @@
 #include "tags/PictureBlock.h"
 #include "tags/io/Base64.h"
 #include "tags/io/Bytes.h"
+#include "tags/io/FileEdit.h"
 #include "tags/io/FileEditStream.h"
 #include "tags/io/FileStream.h"
 #include "tags/io/TextCodec.h"
@@ -25,9 +26,6 @@ namespace vantor {
 namespace {
 
 const char PaddingName[] = "PADDING";
-// Pictures an in-place save may read to rebuild the pages around them; beyond that the file is
-// rewritten with them copied.
-constexpr uint64_t InPlaceReadLimit = 1 << 20;
 
 uint64_t PiecesSize(const std::vector<TPacketPiece>& pieces)
 {
