@@ -487,14 +487,15 @@ bool TWMATag::LoadDeferredPictures(TStream& source, bool loadedFile)
         // with new fields in front of it goes on with the old picture's bytes.
         const size_t lead = frame->Stream.size();
         const uint64_t at = frame->ValueOffset;
-        if (at > source.Size() || source.Size() - at < lead + frame->DeferredSize
-            || (!loadedFile && source.ReadAt(at, lead) != frame->Stream)) {
+        const uint64_t rest = at + lead;
+        if (rest > source.Size() || source.Size() - rest < frame->DeferredSize
+            || (!loadedFile && (at > rest || source.ReadAt(at, lead) != frame->Stream))) {
             all = false;
             continue;
         }
         std::vector<uint8_t> bytes = frame->Stream;
         bytes.resize(lead + size_t(frame->DeferredSize));
-        if (!source.Seek(at + lead) || !source.ReadExact(bytes.data() + lead, size_t(frame->DeferredSize))) {
+        if (!source.Seek(rest) || !source.ReadExact(bytes.data() + lead, size_t(frame->DeferredSize))) {
             all = false;
             continue;
         }
@@ -534,7 +535,7 @@ void TWMATag::AddPicture(const TNativePicture& picture)
     // A picture without bytes that is deferred stays where it is in the loaded file: the frame
     // holds the value's fields, and the picture follows them there.
     if (picture.Data.empty() && picture.DeferredSize != 0 && picture.DeferredTextSize == 0
-        && picture.DeferredSize <= UINT32_MAX && picture.DeferredOffset >= frame->Stream.size()) {
+        && picture.DeferredSize <= UINT32_MAX) {
         PutLE32(frame->Stream.data() + 1, uint32_t(picture.DeferredSize));
         frame->ValueOffset = picture.DeferredOffset - frame->Stream.size();
         frame->DeferredSize = picture.DeferredSize;

@@ -58,7 +58,9 @@ public:
     int Index = 0;
     TWMATag* Parent = nullptr; // not owned
     // A picture loaded in part: Stream holds the first bytes of the value, which starts at
-    // ValueOffset of the loaded file, and DeferredSize more bytes follow there.
+    // ValueOffset of the loaded file, and DeferredSize more bytes follow there. A picture kept
+    // with fields longer than the file's has ValueOffset + Stream.size() still at those bytes,
+    // ValueOffset itself wrapping around below 0.
     uint64_t ValueOffset = 0;
     uint64_t DeferredSize = 0;
 

@@ -31,7 +31,6 @@ enum : int {
 };
 
 class TOpusTag;
-class TOggPacketReader;
 
 // The picture of a comment left in the file (TNativePicture::DeferredTextSize): its base64
 // text is textSize bytes at textOffset of the comment packet of the Ogg stream in source.

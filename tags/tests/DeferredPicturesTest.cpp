@@ -373,6 +373,37 @@ TEST(DeferredPictures, AnUnreadableOggPictureStaysAsItIs)
     EXPECT_EQ(back.CoverArts[0]->MIMEType, before.CoverArts[0]->MIMEType);
 }
 
+// A WMA picture kept with a description longer than everything in front of it in the file:
+// its bytes follow the longer fields all the same.
+TEST(DeferredPictures, AWMAPictureKeptBehindLongerFields)
+{
+    const std::string file = ScratchCopy("asf/plain.wma", ScratchDir("DeferredPicturesWMALongHead"));
+    const std::vector<uint8_t> picture = Pictures()[0].Bytes;
+    {
+        TTags tags;
+        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+        TMemoryView view(picture.data(), picture.size());
+        ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
+        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+    }
+    TTags tags;
+    tags.DeferPictureData = true;
+    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+    ASSERT_TRUE(tags.CoverArts[0]->Deferred());
+    ASSERT_LT(tags.CoverArts[0]->DeferredOffset, 5000u);
+    const std::string description(3000, 'd');
+    tags.CoverArts[0]->Description = description;
+    ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+    EXPECT_TRUE(tags.CoverArts[0]->Deferred());
+    ASSERT_TRUE(tags.CoverArts[0]->LoadData());
+    EXPECT_EQ(tags.CoverArts[0]->Stream.Bytes(), picture);
+    TTags back;
+    ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+    ASSERT_EQ(back.CoverArtCount(), 1);
+    EXPECT_EQ(back.CoverArts[0]->Description, description);
+    EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
+}
+
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
 // straight after a deferred load keep the pictures of the file they were loaded from.
 TEST(DeferredPictures, FormatObjectsFetchThemBeforeSaving)
