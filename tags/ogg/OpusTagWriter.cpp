@@ -27,14 +27,6 @@ namespace {
 
 const char PaddingName[] = "PADDING";
 
-uint64_t PiecesSize(const std::vector<TPacketPiece>& pieces)
-{
-    uint64_t size = 0;
-    for (const TPacketPiece& piece : pieces)
-        size += piece.Size();
-    return size;
-}
-
 } // namespace
 
 std::vector<TPacketPiece> TOpusTag::CommentPieces(TOggFormat format, uint64_t padding) const
@@ -67,9 +59,13 @@ std::vector<TPacketPiece> TOpusTag::CommentPieces(TOggFormat format, uint64_t pa
     return pieces;
 }
 
+// Counted without building the packet, which would copy every value.
 uint64_t TOpusTag::CommentPacketSize(TOggFormat format, uint64_t padding) const
 {
-    return PiecesSize(CommentPieces(format, padding));
+    uint64_t size = CommentMagic(format).size() + 4 + VendorString.size() + 4;
+    for (const auto& frame : Frames)
+        size += 4 + frame->Name.size() + 1 + frame->Value.size() + frame->DeferredTextSize;
+    return format == ofVorbis ? size + 1 + padding : size;
 }
 
 bool TOpusTag::AdjustPadding(uint64_t tagSize)
@@ -126,7 +122,7 @@ bool TOpusTag::PlanHeader(const TOpusTag& old, THeaderPlan& plan)
             padding = allowed ? PaddingSizeToWrite : 0;
     }
     plan.Pieces = CommentPieces(old.Format, padding);
-    plan.CommentSize = PiecesSize(plan.Pieces);
+    plan.CommentSize = CommentPacketSize(old.Format, padding);
     std::vector<uint64_t> sizes { plan.CommentSize };
     if (old.Format != ofOpus) {
         plan.Pieces.push_back({ old.VorbisData, 0, 0 });

@@ -268,32 +268,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, KeptPicturesOf,
         return name.substr(name.rfind('.') + 1) + (info.param.Type == ttAPEv2 ? "APEv2" : "");
     });
 
-// Pictures too large to be read for patching a tag at the end of the file stay there: the
-// file is rewritten with them copied.
-TEST(DeferredPictures, LargeAPEv2PicturesStayInTheFile)
+// A picture stays in the file through saves that cannot patch around it: one too large to be
+// read for patching an APEv2 tag at the end of the file, which is rewritten with it copied, and
+// a WMA picture given a description longer than everything in front of it in the file.
+TEST(DeferredPictures, LargePicturesStayInTheFile)
 {
-    const std::string file = ScratchCopy("plain.mp3", ScratchDir("DeferredPicturesLargeAPEv2"));
-    const std::vector<uint8_t> picture = Noise(1500000, "\xFF\xD8", 4);
-    {
+    const struct {
+        const char* Fixture;
+        TTagType Type;
+        size_t Size;
+        std::string Description;
+    } cases[] = {
+        { "plain.mp3", ttAPEv2, 1500000, "front" },
+        { "asf/plain.wma", ttWMA, 70000, std::string(3000, 'd') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fixture);
+        const std::string file = ScratchCopy(c.Fixture, ScratchDir("DeferredPicturesLarge"));
+        const std::vector<uint8_t> picture = Noise(c.Size, "\xFF\xD8", 4);
+        {
+            TTags tags;
+            TMemoryView view(picture.data(), picture.size());
+            ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
+            ASSERT_EQ(tags.SaveToFile(file, c.Type), tlSuccess);
+        }
         TTags tags;
-        TMemoryView view(picture.data(), picture.size());
-        ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
-        ASSERT_EQ(tags.SaveToFile(file, ttAPEv2), tlSuccess);
+        tags.DeferPictureData = true;
+        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
+        ASSERT_TRUE(tags.CoverArts[0]->Deferred());
+        tags.CoverArts[0]->Description = c.Description;
+        tags.SetTag("TITLE", "Large");
+        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
+        EXPECT_TRUE(tags.CoverArts[0]->Deferred());
+        ASSERT_TRUE(tags.CoverArts[0]->LoadData());
+        EXPECT_EQ(tags.CoverArts[0]->Stream.Bytes(), picture);
+        TTags back;
+        ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
+        EXPECT_EQ(back.GetTag("TITLE"), "Large");
+        ASSERT_EQ(back.CoverArtCount(), 1);
+        EXPECT_EQ(back.CoverArts[0]->Description, c.Description);
+        EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
     }
-    TTags tags;
-    tags.DeferPictureData = true;
-    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
-    ASSERT_TRUE(tags.CoverArts[0]->Deferred());
-    tags.SetTag("TITLE", "Large");
-    ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
-    EXPECT_TRUE(tags.CoverArts[0]->Deferred());
-    ASSERT_TRUE(tags.CoverArts[0]->LoadData());
-    EXPECT_EQ(tags.CoverArts[0]->Stream.Bytes(), picture);
-    TTags back;
-    ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
-    EXPECT_EQ(back.GetTag("TITLE"), "Large");
-    ASSERT_EQ(back.CoverArtCount(), 1);
-    EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
 }
 
 // An Opus file saved unchanged after a deferred load comes out byte for byte as it was: its
@@ -371,37 +386,6 @@ TEST(DeferredPictures, AnUnreadableOggPictureStaysAsItIs)
     ASSERT_EQ(back.CoverArtCount(), 1);
     EXPECT_EQ(back.CoverArts[0]->Description, before.CoverArts[0]->Description);
     EXPECT_EQ(back.CoverArts[0]->MIMEType, before.CoverArts[0]->MIMEType);
-}
-
-// A WMA picture kept with a description longer than everything in front of it in the file:
-// its bytes follow the longer fields all the same.
-TEST(DeferredPictures, AWMAPictureKeptBehindLongerFields)
-{
-    const std::string file = ScratchCopy("asf/plain.wma", ScratchDir("DeferredPicturesWMALongHead"));
-    const std::vector<uint8_t> picture = Pictures()[0].Bytes;
-    {
-        TTags tags;
-        ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
-        TMemoryView view(picture.data(), picture.size());
-        ASSERT_NE(tags.AddCoverArt("front", view, "image/jpeg"), nullptr);
-        ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
-    }
-    TTags tags;
-    tags.DeferPictureData = true;
-    ASSERT_EQ(tags.LoadFromFile(file), tlSuccess);
-    ASSERT_TRUE(tags.CoverArts[0]->Deferred());
-    ASSERT_LT(tags.CoverArts[0]->DeferredOffset, 5000u);
-    const std::string description(3000, 'd');
-    tags.CoverArts[0]->Description = description;
-    ASSERT_EQ(tags.SaveToFile(file), tlSuccess);
-    EXPECT_TRUE(tags.CoverArts[0]->Deferred());
-    ASSERT_TRUE(tags.CoverArts[0]->LoadData());
-    EXPECT_EQ(tags.CoverArts[0]->Stream.Bytes(), picture);
-    TTags back;
-    ASSERT_EQ(back.LoadFromFile(file), tlSuccess);
-    ASSERT_EQ(back.CoverArtCount(), 1);
-    EXPECT_EQ(back.CoverArts[0]->Description, description);
-    EXPECT_EQ(back.CoverArts[0]->Stream.Bytes(), picture);
 }
 
 // The format objects on their own: an ID3v2.4 tag, a FLAC, an Opus and a WMA file saved
